@@ -1,0 +1,15 @@
+#!/bin/sh
+# Configures and builds the given presets (host, win32, win64), building the
+# Windows libjpeg first where a Windows preset needs it.
+set -eu
+cd "$(dirname "$0")/.."
+for preset in "$@"; do
+  case "$preset" in
+    win32) ./cmake/build-libjpeg.sh i686 ;;
+    win64) ./cmake/build-libjpeg.sh x86_64 ;;
+  esac
+  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
+    || { tail -n 40 "build/configure-$preset.log" >&2; exit 1; }
+  echo "building $preset"
+  cmake --build --preset "$preset"
+done

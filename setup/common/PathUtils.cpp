@@ -1,0 +1,50 @@
+#include "PathUtils.h"
+
+std::string AddBackslash(const std::string& Path)
+{
+    if (Path.empty() || Path.back() == '\\')
+        return Path;
+    return Path + '\\';
+}
+
+std::string RemoveBackslash(const std::string& Path)
+{
+    if (!Path.empty() && Path.back() == '\\')
+        return Path.substr(0, Path.size() - 1);
+    return Path;
+}
+
+std::string ExtractFilePath(const std::string& Path)
+{
+    const size_t Sep = Path.find_last_of("\\:");
+    return Sep == std::string::npos ? std::string() : Path.substr(0, Sep + 1);
+}
+
+std::string ExtractFileName(const std::string& Path)
+{
+    const size_t Sep = Path.find_last_of("\\:");
+    return Sep == std::string::npos ? Path : Path.substr(Sep + 1);
+}
+
+std::string FileNameWithoutExt(const std::string& Path)
+{
+    const std::string Name = ExtractFileName(Path);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? Name : Name.substr(0, Dot);
+}
+
+bool SameTextAscii(const std::string& A, const std::string& B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (size_t I = 0; I < A.size(); ++I) {
+        char X = A[I], Y = B[I];
+        if (X >= 'A' && X <= 'Z')
+            X = char(X - 'A' + 'a');
+        if (Y >= 'A' && Y <= 'Z')
+            Y = char(Y - 'A' + 'a');
+        if (X != Y)
+            return false;
+    }
+    return true;
+}

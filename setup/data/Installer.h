@@ -1,0 +1,65 @@
+// TInstaller: locates and verifies the setup data, extracts its components,
+// loads its top-level files and keeps the install log.
+#pragma once
+
+#include "InstallLog.h"
+#include "common/ProgramVersion.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TStream;
+class TMemoryStream;
+class TInstaller;
+
+// May change the target path of a file about to be extracted, or empty it to
+// skip the file.
+using TFileNameEvent = std::function<void(TInstaller& Sender, std::string& FileName)>;
+
+class TInstaller {
+public:
+    // Opens and verifies the setup data; every error escapes, so an existing
+    // TInstaller always has verified data. An empty ResourceName reads the
+    // data appended to the program file, or Setup.dat beside it.
+    explicit TInstaller(const std::string& ResourceName = std::string());
+    TInstaller(const TInstaller&) = delete;
+    TInstaller& operator=(const TInstaller&) = delete;
+
+    int32_t EntriesStart = 0;
+    int32_t FileDate = 0;
+    TLogLines Log;
+    TFileNameEvent OnFileName;
+    bool Overwrite = true;
+    std::string ResourceName;
+    TProgramVersion Version;
+
+    // A new stream positioned at the first byte of the setup data.
+    std::unique_ptr<TStream> OpenSetupData() const;
+    void ReadHeader();
+
+    // Extracts the top-level folder FolderName into DestFolder (FileDate 0:
+    // the setup data's date). With an empty DestFolder nothing is written and
+    // the result is FolderSize; otherwise 0.
+    int64_t ExtractFolder(const std::string& FolderName, const std::string& DestFolder,
+                          int32_t FileDate);
+    // Total uncompressed size of the files under a top-level folder.
+    int64_t FolderSize(const std::string& FolderName);
+    // The content of a top-level file entry, or nullptr when there is none.
+    std::unique_ptr<TMemoryStream> LoadFile(const std::string& FileName);
+
+    void AddLogItem(TLogKind Kind, const std::string& Text);
+    bool CreateFolder(const std::string& Path, bool WholeTree);
+    void LogRegistryKey(HKEY Root, const std::string& Key);
+
+private:
+    int64_t ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
+                           int32_t Date, int Depth);
+    void ExtractFile(TStream& Stream, const std::string& Target, int32_t DataLength,
+                     int32_t Size, int32_t Date);
+
+    int64_t FDataEnd = 0;
+};

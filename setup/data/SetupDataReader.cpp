@@ -1,0 +1,198 @@
+#include "SetupDataReader.h"
+
+#include "common/Exceptions.h"
+#include "common/PathUtils.h"
+#include "common/Stream.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace SetupData {
+
+const char* const CorruptedMessage = "The installer appears to be corrupted. Please download it again";
+
+uint32_t StreamAdler32(TStream& Stream, int64_t Count)
+{
+    uint8_t Buffer[4096];
+    uLong Value = adler32(0, nullptr, 0);
+    while (Count > 0) {
+        const size_t Got = Stream.Read(Buffer, static_cast<size_t>(std::min<int64_t>(Count, 4096)));
+        Value = adler32(Value, Buffer, static_cast<uInt>(Got));
+        Count -= 4096;
+    }
+    return static_cast<uint32_t>(Value);
+}
+
+THeader ReadHeader(TStream& Stream)
+{
+    THeader Header;
+    Stream.ReadBuffer(&Header, sizeof Header);
+    if (std::memcmp(Header.Signature, Signature, sizeof Signature) != 0)
+        throw ESetupError("Invalid setup data signature");
+    const int64_t Start = Stream.Position();
+    // The length must at least cover the version record and fit in the file.
+    if (Header.Length < VersionRecordSize + 1 || Header.Length > Stream.Size() - Start)
+        throw ESetupError(CorruptedMessage);
+    if (StreamAdler32(Stream, Header.Length) != Header.Checksum)
+        throw ESetupError(CorruptedMessage);
+    Stream.SetPosition(Start);
+    return Header;
+}
+
+bool IsSafeEntryName(const char* Name, size_t Length)
+{
+    if (Length == 0 || Length > MaxNameLength)
+        return false;
+    if ((Length == 1 && Name[0] == '.') || (Length == 2 && Name[0] == '.' && Name[1] == '.'))
+        return false;
+    for (size_t I = 0; I < Length; ++I) {
+        const unsigned char C = static_cast<unsigned char>(Name[I]);
+        if (C < 32 || C == 127 || C == '\\' || C == '/' || C == ':')
+            return false;
+    }
+    return true;
+}
+
+std::string EntryName(const TEntryHeader& Entry)
+{
+    return std::string(Entry.Name, std::min<size_t>(Entry.NameLength, MaxNameLength));
+}
+
+TEntryHeader ReadEntryHeader(TStream& Stream, int64_t LevelEnd)
+{
+    TEntryHeader Entry;
+    if (LevelEnd - Stream.Position() < EntryHeaderSize)
+        throw ESetupError(CorruptedMessage);
+    Stream.ReadBuffer(&Entry, sizeof Entry);
+    if (Entry.IsTerminator())
+        return Entry;
+    if (!IsSafeEntryName(Entry.Name, Entry.NameLength))
+        throw ESetupError("Invalid setup data: the entry name \"" + EntryName(Entry) +
+                          "\" is not a plain file name");
+    if (Entry.DataLength < 0 || Entry.DataLength > LevelEnd - Stream.Position() ||
+        (Entry.Size < 0 && Entry.Size != FolderMark))
+        throw ESetupError("Invalid setup data: the entry \"" + EntryName(Entry) +
+                          "\" has an impossible length");
+    return Entry;
+}
+
+namespace {
+
+int64_t ValidateLevel(TStream& Stream, int64_t LevelEnd, int Depth)
+{
+    if (Depth > MaxFolderDepth)
+        throw ESetupError("Invalid setup data: folders are nested too deeply");
+    int64_t Files = 0;
+    for (;;) {
+        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
+        if (Entry.IsTerminator())
+            break;
+        const int64_t Next = Stream.Position() + Entry.DataLength;
+        if (Entry.IsFolder()) {
+            Files += ValidateLevel(Stream, Next, Depth + 1);
+            if (Stream.Position() != Next)
+                throw ESetupError(CorruptedMessage);
+        } else {
+            ++Files;
+            Stream.SetPosition(Next);
+        }
+    }
+    return Files;
+}
+
+}  // namespace
+
+int64_t ValidateEntryTree(TStream& Stream, int64_t DataEnd)
+{
+    const int64_t Files = ValidateLevel(Stream, DataEnd, 0);
+    if (Stream.Position() != DataEnd)
+        throw ESetupError(CorruptedMessage);
+    return Files;
+}
+
+bool FindRootEntry(TStream& Stream, int64_t EntriesStart, int64_t DataEnd,
+                   const std::string& Name, bool WantFolder, TEntryHeader& Found)
+{
+    Stream.SetPosition(EntriesStart);
+    for (;;) {
+        const TEntryHeader Entry = ReadEntryHeader(Stream, DataEnd);
+        if (Entry.IsTerminator())
+            return false;
+        const int64_t Next = Stream.Position() + Entry.DataLength;
+        if (Entry.IsFolder() == WantFolder && SameTextAscii(EntryName(Entry), Name)) {
+            Found = Entry;
+            return true;
+        }
+        Stream.SetPosition(Next);
+    }
+}
+
+namespace {
+
+struct TInflater {
+    z_stream Z{};
+    TInflater()
+    {
+        if (inflateInit(&Z) != Z_OK)
+            throw EDecompressionError("Cannot initialise the decompressor");
+    }
+    ~TInflater() { inflateEnd(&Z); }
+    TInflater(const TInflater&) = delete;
+    TInflater& operator=(const TInflater&) = delete;
+};
+
+constexpr size_t InputChunk = 64 * 1024;
+constexpr size_t OutputChunk = 256 * 1024;
+
+}  // namespace
+
+void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByteSink& Sink)
+{
+    if (Size == 0 && DataLength == 0)
+        return;
+    if (DataLength <= 0 || Size < 0)
+        throw EDecompressionError("Invalid compressed data: the stream is empty");
+
+    TInflater Inflater;
+    z_stream& Z = Inflater.Z;
+    std::unique_ptr<uint8_t[]> In(new uint8_t[InputChunk]);
+    std::unique_ptr<uint8_t[]> Out(new uint8_t[OutputChunk]);
+    int64_t InputLeft = DataLength;
+    int64_t Produced = 0;
+    for (;;) {
+        if (Z.avail_in == 0 && InputLeft > 0) {
+            const size_t Want = static_cast<size_t>(std::min<int64_t>(InputLeft, InputChunk));
+            Stream.ReadBuffer(In.get(), Want);
+            InputLeft -= static_cast<int64_t>(Want);
+            Z.next_in = In.get();
+            Z.avail_in = static_cast<uInt>(Want);
+        }
+        Z.next_out = Out.get();
+        Z.avail_out = static_cast<uInt>(OutputChunk);
+        const int Result = inflate(&Z, Z_NO_FLUSH);
+        const size_t Count = OutputChunk - Z.avail_out;
+        if (Count > 0) {
+            if (Produced + static_cast<int64_t>(Count) > Size)
+                throw EDecompressionError(
+                    "Invalid compressed data: the file is longer than its recorded size");
+            Sink(Out.get(), Count);
+            Produced += static_cast<int64_t>(Count);
+        }
+        if (Result == Z_STREAM_END)
+            break;
+        if (Result == Z_BUF_ERROR && Z.avail_in == 0 && InputLeft == 0)
+            throw EDecompressionError(
+                "Invalid compressed data: the stream ends before the file is complete");
+        if (Result != Z_OK && Result != Z_BUF_ERROR)
+            throw EDecompressionError(std::string("Invalid compressed data: ") +
+                                      (Z.msg ? Z.msg : "decompression failed"));
+    }
+    if (Produced != Size)
+        throw EDecompressionError(
+            "Invalid compressed data: the file is shorter than its recorded size");
+}
+
+}  // namespace SetupData

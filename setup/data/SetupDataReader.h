@@ -1,0 +1,52 @@
+// Portable reading of the setup data: header check, checksum, the entry tree
+// and inflating one file entry. Every length taken from the data is checked
+// against what remains before it is used.
+#pragma once
+
+#include "SetupDataFormat.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TStream;
+
+namespace SetupData {
+
+extern const char* const CorruptedMessage;
+
+// Adler-32 of the next Count bytes, read in 4096-byte blocks; a stream that
+// ends early gives the checksum of the bytes it had.
+uint32_t StreamAdler32(TStream& Stream, int64_t Count);
+
+// Reads and checks the header at the stream's position: the signature, then
+// the checksum of the bytes behind it. Leaves the stream just behind the header.
+THeader ReadHeader(TStream& Stream);
+
+// Whether Name is one plain path component that is safe to create.
+bool IsSafeEntryName(const char* Name, size_t Length);
+std::string EntryName(const TEntryHeader& Entry);
+
+// Reads one entry header of a level that ends at LevelEnd (absolute position)
+// and checks its name and lengths; raises ESetupError when they cannot be right.
+TEntryHeader ReadEntryHeader(TStream& Stream, int64_t LevelEnd);
+
+// Walks the whole tree from the current position (the first root entry) to
+// DataEnd, checking every header, the nesting depth and that every level ends
+// exactly where its folder says. Returns the number of file entries.
+int64_t ValidateEntryTree(TStream& Stream, int64_t DataEnd);
+
+// Finds a root entry by name (ASCII case ignored) and kind, starting at
+// EntriesStart. On success the stream stands just behind its header.
+bool FindRootEntry(TStream& Stream, int64_t EntriesStart, int64_t DataEnd,
+                   const std::string& Name, bool WantFolder, TEntryHeader& Found);
+
+// Receives inflated bytes in order.
+using TByteSink = std::function<void(const uint8_t* Data, size_t Count)>;
+
+// Inflates the zlib stream of DataLength bytes at the stream's position, which
+// must produce exactly Size bytes and end there; raises EDecompressionError
+// otherwise. Reads nothing when Size is 0 and the stream is empty.
+void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByteSink& Sink);
+
+}  // namespace SetupData

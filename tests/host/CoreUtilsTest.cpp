@@ -1,0 +1,55 @@
+#include "common/DateUtils.h"
+#include "common/PathUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(PathUtils, Helpers)
+{
+    EXPECT_EQ(AddBackslash(""), "");
+    EXPECT_EQ(AddBackslash("C:\\A"), "C:\\A\\");
+    EXPECT_EQ(AddBackslash("C:\\A\\"), "C:\\A\\");
+    EXPECT_EQ(FileNameWithoutExt("C:\\Docs\\Readme.txt"), "Readme");
+    EXPECT_EQ(FileNameWithoutExt("a.b.c"), "a.b");
+    EXPECT_EQ(FileNameWithoutExt("C:\\x\\NoDot"), "NoDot");
+    EXPECT_EQ(FileNameWithoutExt(".profile"), "");
+    EXPECT_EQ(FileNameWithoutExt("D:name.txt"), "name");
+    EXPECT_EQ(ExtractFilePath("C:\\A\\B"), "C:\\A\\");
+    EXPECT_EQ(ExtractFilePath("Q:"), "Q:");
+    EXPECT_EQ(ExtractFilePath("name"), "");
+    EXPECT_TRUE(SameTextAscii("Setup.INI", "setup.ini"));
+    EXPECT_FALSE(SameTextAscii("\xC4", "\xE4"));  // no locale rules beyond ASCII
+}
+
+TEST(DateUtils, DosDateTime)
+{
+    // 2021-01-01 12:00:00
+    const double Noon = EncodeDateTime({2021, 1, 1, 12, 0, 0, 0});
+    EXPECT_DOUBLE_EQ(Noon, 44197.5);
+    const TDateParts P = DosDateTimeToParts(DateTimeToDosDateTime(Noon));
+    EXPECT_EQ(P.Year, 2021);
+    EXPECT_EQ(P.Month, 1);
+    EXPECT_EQ(P.Day, 1);
+    EXPECT_EQ(P.Hour, 12);
+    EXPECT_EQ(DateTimeToDosDateTime(EncodeDateTime({1979, 12, 31, 23, 59, 59, 0})), 0);
+    EXPECT_NE(DateTimeToDosDateTime(EncodeDateTime({1980, 1, 1, 0, 0, 0, 0})), 0);
+    EXPECT_NE(DateTimeToDosDateTime(EncodeDateTime({2107, 12, 31, 23, 59, 58, 0})), 0);
+    EXPECT_EQ(DateTimeToDosDateTime(EncodeDateTime({2108, 1, 1, 0, 0, 0, 0})), 0);
+    EXPECT_EQ(DateTimeToDosDateTime(-1.0), 0);
+    // Odd seconds round down to the 2-second resolution.
+    EXPECT_EQ(DosDateTimeToParts(DateTimeToDosDateTime(EncodeDateTime({2000, 2, 29, 1, 2, 3, 0}))).Second, 2);
+    EXPECT_THROW(EncodeDateTime({2001, 2, 29, 0, 0, 0, 0}), std::exception);
+}
+
+TEST(DateUtils, DecodeRoundsToMilliseconds)
+{
+    for (int Y : {1900, 1980, 2000, 2024, 2107}) {
+        const TDateParts In{Y, 2, 28, 23, 59, 59, 999};
+        const TDateParts Out = DecodeDateTime(EncodeDateTime(In));
+        EXPECT_EQ(Out.Year, Y);
+        EXPECT_EQ(Out.Month, 2);
+        EXPECT_EQ(Out.Day, 28);
+        EXPECT_EQ(Out.Second, 59);
+        EXPECT_EQ(Out.Millisecond, 999);
+    }
+    EXPECT_DOUBLE_EQ(UnixTimeToDateTime(0), 25569.0);
+}

@@ -1,0 +1,76 @@
+#!/bin/sh
+# The packer's command line as a vendor uses it: build, list, verify, extract,
+# reproducible output, exit codes, and a failed build leaving the old file.
+set -eu
+MKSETUP=$1
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect_rc() {  # expected-rc command...
+  want=$1; shift
+  set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e
+  [ "$rc" = "$want" ] || { cat "$T/out" "$T/err" >&2; fail "exit $rc, wanted $want: $*"; }
+}
+
+P=$T/product
+mkdir -p "$P/Main/Docs" "$P/Vst"
+printf '[Setup]\nProductName=Echo\n' > "$P/Setup.ini"
+printf 'Licence\n' > "$P/Setup.lic"
+head -c 100000 /dev/urandom > "$P/Main/Echo.dll"
+printf 'manual' > "$P/Main/Docs/Manual.txt"
+: > "$P/Main/Empty.txt"
+# A stand-in program image: an MZ header is all the packer looks at.
+{ printf 'MZ'; head -c 4094 /dev/zero; } > "$T/stub.exe"
+
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/Setup.exe" --version 2.01 --stub "$T/stub.exe" --date "2024-05-01 10:30"
+grep -q "5 files" "$T/out" || fail "summary: $(cat "$T/out")"
+[ ! -s "$T/err" ] || fail "extra output on a pipe: $(cat "$T/err")"
+# Payload offset at byte 48 is the stub's size, the flag at 52 is 0.
+[ "$(od -An -tu4 -j48 -N4 "$T/Setup.exe" | tr -d ' ')" = 4096 ] || fail "payload offset"
+[ "$(od -An -tu4 -j52 -N4 "$T/Setup.exe" | tr -d ' ')" = 0 ] || fail "uninstaller flag"
+
+expect_rc 0 "$MKSETUP" list "$T/Setup.exe"
+grep -q "Version: 2.01" "$T/out" && grep -q "2024-05-01 10:30:00" "$T/out" \
+  && grep -q "100000 .*Echo.dll" "$T/out" && grep -q "Docs/" "$T/out" || { cat "$T/out"; fail list; }
+
+expect_rc 0 "$MKSETUP" verify "$T/Setup.exe"
+expect_rc 0 "$MKSETUP" extract "$T/Setup.exe" "$T/x"
+diff -r "$P" "$T/x" || fail "extracted tree differs"
+
+# Reproducible: same inputs and date, same bytes; SOURCE_DATE_EPOCH as the date.
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/a.dat" --dat --version 2.01 --date @1700000000
+touch "$P/Main/Echo.dll"
+expect_rc 0 env SOURCE_DATE_EPOCH=1700000000 "$MKSETUP" build "$P" -o "$T/b.dat" --dat --version 2.01 --jobs 1
+cmp "$T/a.dat" "$T/b.dat" || fail "not reproducible"
+expect_rc 0 "$MKSETUP" verify "$T/a.dat"
+
+# A damaged installer fails verification with the installer's own message.
+cp "$T/Setup.exe" "$T/bad.exe"
+printf 'X' | dd of="$T/bad.exe" bs=1 seek=5000 conv=notrunc 2>/dev/null
+expect_rc 1 "$MKSETUP" verify "$T/bad.exe"
+grep -q "corrupted" "$T/err" || fail "damage message: $(cat "$T/err")"
+
+# Bad input: clear error naming the file, exit 1, the earlier output untouched.
+cp "$T/Setup.exe" "$T/before.exe"
+rm "$P/Setup.lic"
+expect_rc 1 "$MKSETUP" build "$P" -o "$T/Setup.exe" --version 2.01 --stub "$T/stub.exe"
+grep -q "Setup.lic" "$T/err" || fail "missing licence not named"
+cmp "$T/Setup.exe" "$T/before.exe" || fail "failed build changed the output"
+[ -z "$(ls "$T" | grep '\.tmp')" ] || fail "temporary file left behind"
+printf 'Licence\n' > "$P/Setup.lic"
+
+expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version 2.01 --stub "$T/Setup.exe"
+grep -q "already carries setup data" "$T/err" || fail "packed stub accepted"
+expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version abc --stub "$T/stub.exe"
+grep -q "'abc' is not a valid version number" "$T/err" || fail "bad version"
+
+# Usage errors exit 2; --help documents every option.
+expect_rc 2 "$MKSETUP"
+expect_rc 2 "$MKSETUP" build "$P"
+expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --bogus
+expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --date yesterday
+expect_rc 0 "$MKSETUP" --help
+for opt in -o --version --stub --date --dat --jobs list verify extract; do
+  grep -q -- "$opt" "$T/out" || fail "--help does not mention $opt"
+done
+echo "mksetup command line: all checks passed"

@@ -1,0 +1,311 @@
+// TInstaller against the real file system under Wine. Each test writes its
+// setup data as Setup.dat beside this program, which carries none itself.
+#include "PayloadBuilder.h"
+#include "common/DateUtils.h"
+#include "common/Exceptions.h"
+#include "common/ProgramFile.h"
+#include "common/Stream.h"
+#include "data/Installer.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool Exists(const std::string& Path)
+{
+    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadFileText(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+void WriteFileText(const std::string& Path, const std::string& Text)
+{
+    std::ofstream(Path, std::ios::binary) << Text;
+}
+
+void RemoveTree(const std::string& Path)
+{
+    WIN32_FIND_DATAA Data;
+    const HANDLE Find = FindFirstFileA((Path + "*").c_str(), &Data);
+    if (Find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string Name = Data.cFileName;
+            if (Name == "." || Name == "..")
+                continue;
+            if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(Path + Name + "\\");
+            else {
+                SetFileAttributesA((Path + Name).c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA((Path + Name).c_str());
+            }
+        } while (FindNextFileA(Find, &Data));
+        FindClose(Find);
+    }
+    RemoveDirectoryA(Path.c_str());
+}
+
+// The file's last-write time as a DOS date/time in local time.
+int32_t FileDosTime(const std::string& Path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA A;
+    if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &A))
+        return -1;
+    FILETIME Local;
+    FileTimeToLocalFileTime(&A.ftLastWriteTime, &Local);
+    WORD D, T;
+    FileTimeToDosDateTime(&Local, &D, &T);
+    return static_cast<int32_t>(uint32_t(D) << 16 | T);
+}
+
+TPayloadBuilder Product()
+{
+    TPayloadBuilder B;
+    B.VersionText = "2.01 beta 3";
+    B.Date = EncodeDateTime({2021, 3, 4, 5, 6, 8, 0});
+    B.Root = {
+        TPayloadNode::File("Setup.ini", "[Setup]\r\nProductName=Echo\r\n"),
+        TPayloadNode::Folder("Main", {TPayloadNode::File("Readme.txt", std::string(100, 'r')),
+                                      TPayloadNode::File("Help.chm", std::string(250, 'h')),
+                                      TPayloadNode::Folder("Docs", {TPayloadNode::File(
+                                                                       "Manual.pdf",
+                                                                       std::string(50, 'm'))}),
+                                      TPayloadNode::File("Empty.txt", "")}),
+        TPayloadNode::Folder("VstX", {TPayloadNode::File("Echo.dll", "plugin"),
+                                      TPayloadNode::File("Echo.txt", "notes")}),
+    };
+    return B;
+}
+
+class InstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Work = ExeFolder() + "work\\" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
+        RemoveTree(Work);
+        CreateDirectoryA((ExeFolder() + "work\\").c_str(), nullptr);
+        CreateDirectoryA(Work.c_str(), nullptr);
+        UsePayload(Product());
+    }
+    void TearDown() override { DeleteFileA(DatPath().c_str()); }
+
+    static std::string DatPath() { return ExeFolder() + "Setup.dat"; }
+
+    void UsePayload(const TPayloadBuilder& B)
+    {
+        const std::vector<uint8_t> Bytes = B.Build();
+        UseBytes(Bytes);
+    }
+    void UseBytes(const std::vector<uint8_t>& Bytes)
+    {
+        TFileStream F(DatPath(), FileMode::Create);
+        F.WriteBuffer(Bytes.data(), Bytes.size());
+    }
+
+    std::string Work;
+};
+
+TEST_F(InstallerTest, ReadsVersionAndDate)
+{
+    TInstaller I;
+    EXPECT_EQ(I.Version.AsString(), "2.01 beta 3");
+    const TDateParts P = DosDateTimeToParts(I.FileDate);
+    EXPECT_EQ(P.Year, 2021);
+    EXPECT_EQ(P.Month, 3);
+    EXPECT_EQ(P.Day, 4);
+    EXPECT_EQ(P.Hour, 5);
+    EXPECT_EQ(P.Second, 8);
+    EXPECT_TRUE(I.Overwrite);
+    EXPECT_TRUE(I.Log.empty());
+}
+
+TEST_F(InstallerTest, ExtractsNestedFoldersWithTheSetupDateAndLogsInOrder)
+{
+    TInstaller I;
+    const std::string Dest = Work + "Echo";
+    EXPECT_EQ(I.ExtractFolder("MAIN", Dest, 0), 0);
+    const std::string D = Dest + "\\";
+    const TLogLines Expected = {
+        "E" + Work,
+        "D" + D,
+        "F" + D + "Readme.txt",
+        "F" + D + "Help.chm",
+        "E" + D,  // the subfolder's creation finds its parent again
+        "D" + D + "Docs\\",
+        "F" + D + "Docs\\Manual.pdf",
+        "F" + D + "Empty.txt",
+    };
+    EXPECT_EQ(I.Log, Expected);
+    EXPECT_EQ(ReadFileText(D + "Readme.txt"), std::string(100, 'r'));
+    EXPECT_EQ(ReadFileText(D + "Docs\\Manual.pdf"), std::string(50, 'm'));
+    EXPECT_TRUE(Exists(D + "Empty.txt"));
+    EXPECT_EQ(ReadFileText(D + "Empty.txt"), "");
+    for (const char* F : {"Readme.txt", "Help.chm", "Docs\\Manual.pdf", "Empty.txt"})
+        EXPECT_EQ(FileDosTime(D + F), I.FileDate) << F;
+
+    // A caller's date replaces the setup data's.
+    const int32_t Other = DateTimeToDosDateTime(EncodeDateTime({2010, 6, 7, 8, 0, 0, 0}));
+    I.ExtractFolder("VstX", Work + "Other", Other);
+    EXPECT_EQ(FileDosTime(Work + "Other\\Echo.dll"), Other);
+}
+
+TEST_F(InstallerTest, FolderSizeCountsWithoutWritingAnything)
+{
+    TInstaller I;
+    EXPECT_EQ(I.FolderSize("main"), 400);
+    EXPECT_EQ(I.ExtractFolder("Main", "", 0), 400);
+    EXPECT_EQ(I.FolderSize("Nothing"), 0);
+    EXPECT_EQ(I.FolderSize("Setup.ini"), 0);  // a file, not a folder
+    EXPECT_TRUE(I.Log.empty());
+    EXPECT_EQ(I.ExtractFolder("Setup.ini", Work + "X", 0), 0);
+    EXPECT_FALSE(Exists(Work + "X"));
+}
+
+TEST_F(InstallerTest, LoadFileFindsTopLevelFilesOnly)
+{
+    TInstaller I;
+    auto Ini = I.LoadFile("setup.ini");
+    ASSERT_TRUE(Ini);
+    EXPECT_EQ(Ini->Position(), 0);
+    EXPECT_EQ(Ini->AsString(), "[Setup]\r\nProductName=Echo\r\n");
+    EXPECT_FALSE(I.LoadFile("Main"));
+    EXPECT_FALSE(I.LoadFile("Readme.txt"));
+    EXPECT_FALSE(I.LoadFile("Setup.lic"));
+}
+
+TEST_F(InstallerTest, OverwriteFalseKeepsExistingFilesUnlogged)
+{
+    TInstaller I;
+    const std::string D = Work + "Keep\\";
+    CreateDirectoryA(D.c_str(), nullptr);
+    WriteFileText(D + "Echo.dll", "mine");
+    const int32_t Before = FileDosTime(D + "Echo.dll");
+    I.Overwrite = false;
+    I.ExtractFolder("VstX", D, 0);
+    EXPECT_EQ(ReadFileText(D + "Echo.dll"), "mine");
+    EXPECT_EQ(FileDosTime(D + "Echo.dll"), Before);
+    EXPECT_EQ(ReadFileText(D + "Echo.txt"), "notes");
+    EXPECT_EQ(I.Log, (TLogLines{"E" + D, "F" + D + "Echo.txt"}));
+
+    I.Overwrite = true;
+    I.Log.clear();
+    I.ExtractFolder("VstX", D, 0);
+    EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
+    EXPECT_EQ(I.Log.size(), 3u);
+}
+
+TEST_F(InstallerTest, OnFileNameRenamesAndSkips)
+{
+    TInstaller I;
+    I.OnFileName = [](TInstaller&, std::string& Name) {
+        if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dll") == 0)
+            Name = Name.substr(0, Name.size() - 4) + ".vst3";
+        else
+            Name.clear();
+    };
+    const std::string D = Work + "Vst3\\";
+    I.ExtractFolder("VstX", D, 0);
+    EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
+    EXPECT_FALSE(Exists(D + "Echo.dll"));
+    EXPECT_FALSE(Exists(D + "Echo.txt"));
+    EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3"}));
+}
+
+TEST_F(InstallerTest, HostileNamesAreRefusedBeforeAnythingIsWritten)
+{
+    for (const char* Bad : {"..", "..\\..\\evil.dll", "C:evil.dll", "a/b"}) {
+        TPayloadBuilder B = Product();
+        B.Root[1].Children.push_back(TPayloadNode::File(Bad, "evil"));
+        UsePayload(B);
+        EXPECT_THROW(TInstaller I, ESetupError) << Bad;
+    }
+    EXPECT_FALSE(Exists(ExeFolder() + "evil.dll"));
+    EXPECT_FALSE(Exists(ExeFolder() + "work\\evil.dll"));
+}
+
+TEST_F(InstallerTest, DamagedStreamStopsExtractionKeepingEarlierFiles)
+{
+    TPayloadBuilder B = Product();
+    TPayloadNode Broken = TPayloadNode::File("Broken.bin", std::string(1000, 'b'));
+    Broken.RawData = std::string("\x78\xDA garbage that is no deflate data", 34);
+    B.Root[2].Children.push_back(Broken);
+    B.Root[2].Children.push_back(TPayloadNode::File("After.txt", "after"));
+    UsePayload(B);
+    TInstaller I;
+    const std::string D = Work + "Broken\\";
+    EXPECT_THROW(I.ExtractFolder("VstX", D, 0), EDecompressionError);
+    EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
+    EXPECT_EQ(I.Log.back(), "F" + D + "Echo.txt");
+    EXPECT_FALSE(Exists(D + "After.txt"));
+}
+
+TEST_F(InstallerTest, UncreatableTargetRaisesAndLogsNothingForIt)
+{
+    TInstaller I;
+    WriteFileText(Work + "Blocker", "a file where a folder should be");
+    EXPECT_THROW(I.ExtractFolder("VstX", Work + "Blocker\\Sub", 0), EFCreateError);
+    for (const std::string& Line : I.Log)
+        EXPECT_NE(Line[0], 'F') << Line;
+}
+
+TEST_F(InstallerTest, CorruptOrMissingDataFailsConstruction)
+{
+    std::vector<uint8_t> Bytes = Product().Build();
+    Bytes[100] ^= 1;
+    UseBytes(Bytes);
+    try {
+        TInstaller I;
+        FAIL() << "accepted";
+    } catch (const ESetupError& E) {
+        EXPECT_EQ(E.Message, "The installer appears to be corrupted. Please download it again");
+    }
+    DeleteFileA(DatPath().c_str());
+    EXPECT_THROW(TInstaller I, EFOpenError);
+    EXPECT_THROW(TInstaller I("NO_SUCH_RESOURCE"), EResNotFound);
+}
+
+TEST_F(InstallerTest, CreateFolderLogsWhatItCreatedOrFound)
+{
+    TInstaller I;
+    EXPECT_FALSE(I.CreateFolder("", false));
+    EXPECT_TRUE(I.CreateFolder(Work + "Tool\\Data\\", false));
+    EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + Work + "Tool\\", "D" + Work + "Tool\\Data\\"}));
+    I.Log.clear();
+    EXPECT_TRUE(I.CreateFolder(Work + "Tool\\Data\\", false));
+    EXPECT_EQ(I.Log, (TLogLines{"E" + Work + "Tool\\Data\\"}));
+    I.Log.clear();
+    EXPECT_TRUE(I.CreateFolder(Work + "Tool\\", true));
+    EXPECT_EQ(I.Log.back(), "T" + Work + "Tool\\");
+    I.Log.clear();
+    // A drive that does not exist ends the recursion instead of looping.
+    ASSERT_EQ(GetDriveTypeA("Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
+    EXPECT_FALSE(I.CreateFolder("Q:\\X\\", false));
+    EXPECT_FALSE(I.CreateFolder("Q:", false));
+    EXPECT_TRUE(I.Log.empty());
+}
+
+TEST_F(InstallerTest, LogLinesAndRegistryKinds)
+{
+    TInstaller I;
+    I.AddLogItem(lkFile, "C:\\a.txt");
+    I.LogRegistryKey(HKEY_CURRENT_USER, "\\Software\\Brindle\\Echo");
+    I.LogRegistryKey(HKEY_CLASSES_ROOT, "\\.echo");
+    I.LogRegistryKey(HKEY_LOCAL_MACHINE, "\\Software\\Brindle");
+    I.LogRegistryKey(HKEY_USERS, "\\x");
+    I.AddLogItem(lkExistingFolder, "C:\\");
+    I.AddLogItem(lkTree, "C:\\T\\");
+    EXPECT_EQ(I.Log, (TLogLines{"FC:\\a.txt", "U\\Software\\Brindle\\Echo", "C\\.echo",
+                                "M\\Software\\Brindle", "EC:\\", "TC:\\T\\"}));
+}
+
+}  // namespace

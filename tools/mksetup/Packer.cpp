@@ -1,0 +1,414 @@
+#include "Packer.h"
+
+#include "Cp1252.h"
+#include "common/DateUtils.h"
+#include "common/PathUtils.h"
+#include "common/Stream.h"
+#include "data/SetupDataFormat.h"
+#include "data/SetupDataReader.h"
+
+#include <zlib.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <dirent.h>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+using namespace SetupData;
+
+namespace {
+
+std::string LowerAscii(std::string S)
+{
+    for (char& C : S)
+        if (C >= 'A' && C <= 'Z')
+            C = char(C - 'A' + 'a');
+    return S;
+}
+
+void ScanFolder(TSourceEntry& Folder, int Depth)
+{
+    if (Depth > MaxFolderDepth)
+        throw EPackError(Folder.SourcePath + ": folders are nested too deeply");
+    std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Folder.SourcePath.c_str()), closedir);
+    if (!Dir)
+        throw EPackError(Folder.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
+    while (const dirent* Item = readdir(Dir.get())) {
+        const std::string HostName = Item->d_name;
+        if (HostName == "." || HostName == "..")
+            continue;
+        TSourceEntry Entry;
+        Entry.SourcePath = Folder.SourcePath + "/" + HostName;
+        struct stat Info;
+        if (stat(Entry.SourcePath.c_str(), &Info) != 0)
+            throw EPackError(Entry.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
+        if (!Utf8ToCp1252(HostName, Entry.Name))
+            throw EPackError(Entry.SourcePath +
+                             ": the name cannot be written in the Windows-1252 code page");
+        if (Entry.Name.size() > MaxNameLength)
+            throw EPackError(Entry.SourcePath + ": the name is longer than 63 bytes");
+        if (!IsSafeEntryName(Entry.Name.data(), Entry.Name.size()))
+            throw EPackError(Entry.SourcePath + ": the name is not a valid Windows file name");
+        Entry.ModifiedTime = Info.st_mtime;
+        if (S_ISDIR(Info.st_mode)) {
+            Entry.IsFolder = true;
+            ScanFolder(Entry, Depth + 1);
+        } else if (S_ISREG(Info.st_mode)) {
+            if (Info.st_size > INT32_MAX)
+                throw EPackError(Entry.SourcePath + ": the file is larger than 2 GiB - 1 byte");
+            Entry.Size = Info.st_size;
+        } else {
+            throw EPackError(Entry.SourcePath + ": neither a file nor a folder");
+        }
+        Folder.Children.push_back(std::move(Entry));
+    }
+    std::sort(Folder.Children.begin(), Folder.Children.end(),
+              [](const TSourceEntry& A, const TSourceEntry& B) {
+                  const std::string LA = LowerAscii(A.Name), LB = LowerAscii(B.Name);
+                  return LA != LB ? LA < LB : A.Name < B.Name;
+              });
+    for (size_t I = 1; I < Folder.Children.size(); ++I)
+        if (SameTextAscii(Folder.Children[I - 1].Name, Folder.Children[I].Name))
+            throw EPackError(Folder.Children[I].SourcePath + ": the name differs from \"" +
+                             Folder.Children[I - 1].Name +
+                             "\" only in letter case, which Windows does not tell apart");
+}
+
+void CollectFiles(const TSourceEntry& Folder, std::vector<const TSourceEntry*>& Files)
+{
+    for (const TSourceEntry& Child : Folder.Children) {
+        if (Child.IsFolder)
+            CollectFiles(Child, Files);
+        else
+            Files.push_back(&Child);
+    }
+}
+
+// One file's zlib stream: kept in memory while small, spilled to a temporary
+// file beyond that, so that memory stays bounded for large inputs.
+class TCompressed {
+public:
+    static constexpr size_t SpillThreshold = 4u << 20;
+
+    void Append(const uint8_t* Data, size_t Count)
+    {
+        if (!FSpill && FMemory.size() + Count > SpillThreshold) {
+            FSpill.reset(std::tmpfile());
+            if (!FSpill)
+                throw EPackError("Cannot create a temporary file: " +
+                                 SystemErrorMessage(LastSystemError()));
+            WriteSpill(FMemory.data(), FMemory.size());
+            FMemory.clear();
+            FMemory.shrink_to_fit();
+        }
+        if (FSpill)
+            WriteSpill(Data, Count);
+        else
+            FMemory.insert(FMemory.end(), Data, Data + Count);
+        FLength += static_cast<int64_t>(Count);
+    }
+
+    int64_t Length() const { return FLength; }
+
+    void CopyTo(TStream& Out)
+    {
+        if (!FSpill) {
+            Out.WriteBuffer(FMemory.data(), FMemory.size());
+            return;
+        }
+        std::rewind(FSpill.get());
+        std::vector<uint8_t> Buffer(1u << 20);
+        size_t Got;
+        while ((Got = std::fread(Buffer.data(), 1, Buffer.size(), FSpill.get())) > 0)
+            Out.WriteBuffer(Buffer.data(), Got);
+        if (std::ferror(FSpill.get()))
+            throw EPackError("Cannot read back a temporary file");
+    }
+
+private:
+    void WriteSpill(const uint8_t* Data, size_t Count)
+    {
+        if (Count && std::fwrite(Data, 1, Count, FSpill.get()) != Count)
+            throw EPackError("Cannot write a temporary file: " +
+                             SystemErrorMessage(LastSystemError()));
+    }
+
+    struct TFileCloser {
+        void operator()(std::FILE* F) const { std::fclose(F); }
+    };
+    std::vector<uint8_t> FMemory;
+    std::unique_ptr<std::FILE, TFileCloser> FSpill;
+    int64_t FLength = 0;
+};
+
+// Compresses one file at maximum compression (stream header 0x78 0xDA).
+void CompressFile(const TSourceEntry& File, TCompressed& Result)
+{
+    z_stream Z{};
+    if (deflateInit2(&Z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EPackError("Cannot initialise the compressor");
+    std::unique_ptr<z_stream, int (*)(z_stream*)> Guard(&Z, deflateEnd);
+
+    TFileStream Input(File.SourcePath, FileMode::OpenRead);
+    std::vector<uint8_t> In(256 * 1024), Out(256 * 1024);
+    int64_t Read = 0;
+    int Flush;
+    do {
+        const size_t Got = Input.Read(In.data(), In.size());
+        Read += static_cast<int64_t>(Got);
+        Flush = Got < In.size() ? Z_FINISH : Z_NO_FLUSH;
+        Z.next_in = In.data();
+        Z.avail_in = static_cast<uInt>(Got);
+        do {
+            Z.next_out = Out.data();
+            Z.avail_out = static_cast<uInt>(Out.size());
+            deflate(&Z, Flush);
+            Result.Append(Out.data(), Out.size() - Z.avail_out);
+        } while (Z.avail_out == 0);
+    } while (Flush != Z_FINISH);
+    if (Read != File.Size)
+        throw EPackError(File.SourcePath + ": the file changed while it was packed");
+    if (Result.Length() > INT32_MAX)
+        throw EPackError(File.SourcePath + ": the compressed file is larger than 2 GiB");
+}
+
+struct TSlot {
+    TCompressed Data;
+    std::exception_ptr Error;
+    bool Done = false;
+};
+
+// Compresses files on worker threads, at most Window files ahead of the
+// writer, and hands them to the writer in order.
+class TCompressionPipeline {
+public:
+    TCompressionPipeline(const std::vector<const TSourceEntry*>& Files, unsigned Threads)
+        : FFiles(Files), FSlots(Files.size())
+    {
+        FWindow = std::max<size_t>(4, size_t(Threads) * 4);
+        for (unsigned I = 0; I < std::max(1u, Threads); ++I)
+            FWorkers.emplace_back([this] { Work(); });
+    }
+
+    ~TCompressionPipeline()
+    {
+        {
+            std::lock_guard<std::mutex> Lock(FMutex);
+            FStop = true;
+        }
+        FChanged.notify_all();
+        for (std::thread& T : FWorkers)
+            T.join();
+    }
+
+    // Waits for file Index, which must be taken in order, and returns it.
+    TSlot& Take(size_t Index)
+    {
+        std::unique_lock<std::mutex> Lock(FMutex);
+        FChanged.wait(Lock, [&] { return FSlots[Index].Done; });
+        if (FSlots[Index].Error)
+            std::rethrow_exception(FSlots[Index].Error);
+        return FSlots[Index];
+    }
+
+    void Release(size_t Index)
+    {
+        {
+            std::lock_guard<std::mutex> Lock(FMutex);
+            FSlots[Index].Data = TCompressed();
+            FReleased = Index + 1;
+        }
+        FChanged.notify_all();
+    }
+
+private:
+    void Work()
+    {
+        for (;;) {
+            size_t Index;
+            {
+                std::unique_lock<std::mutex> Lock(FMutex);
+                FChanged.wait(Lock, [&] {
+                    return FStop || FNext >= FFiles.size() || FNext < FReleased + FWindow;
+                });
+                if (FStop || FNext >= FFiles.size())
+                    return;
+                Index = FNext++;
+            }
+            TCompressed Data;
+            std::exception_ptr Error;
+            try {
+                CompressFile(*FFiles[Index], Data);
+            } catch (...) {
+                Error = std::current_exception();
+            }
+            {
+                std::lock_guard<std::mutex> Lock(FMutex);
+                FSlots[Index].Data = std::move(Data);
+                FSlots[Index].Error = Error;
+                FSlots[Index].Done = true;
+            }
+            FChanged.notify_all();
+        }
+    }
+
+    const std::vector<const TSourceEntry*>& FFiles;
+    std::vector<TSlot> FSlots;
+    std::vector<std::thread> FWorkers;
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    size_t FNext = 0, FReleased = 0, FWindow;
+    bool FStop = false;
+};
+
+uint32_t DosTimeOf(int64_t Seconds, bool Utc)
+{
+    const time_t T = static_cast<time_t>(Seconds);
+    struct tm Parts;
+    if (!(Utc ? gmtime_r(&T, &Parts) : localtime_r(&T, &Parts)))
+        return 0;
+    TDateParts P{Parts.tm_year + 1900, Parts.tm_mon + 1, Parts.tm_mday, Parts.tm_hour,
+                 Parts.tm_min, std::min(Parts.tm_sec, 59), 0};
+    return static_cast<uint32_t>(DateTimeToDosDateTime(EncodeDateTime(P)));
+}
+
+class TTreeWriter {
+public:
+    TTreeWriter(TStream& Out, const TPackOptions& Options, TCompressionPipeline& Pipeline,
+                int64_t Total)
+        : FOut(Out), FOptions(Options), FPipeline(Pipeline), FTotal(Total)
+    {
+        // Files newer than the build date are stamped with it, so that a
+        // fresh checkout packs to the same bytes.
+        const TDateParts P = DecodeDateTime(Options.Date);
+        FMaxFileTime = DateTimeToDosDateTime(EncodeDateTime(P));
+    }
+
+    void WriteLevel(const TSourceEntry& Folder)
+    {
+        for (const TSourceEntry& Entry : Folder.Children) {
+            TEntryHeader Header{};
+            Header.NameLength = static_cast<uint8_t>(Entry.Name.size());
+            std::memcpy(Header.Name, Entry.Name.data(), Entry.Name.size());
+            const int64_t HeaderPos = FOut.Position();
+            if (Entry.IsFolder) {
+                Header.Size = FolderMark;
+                FOut.WriteBuffer(&Header, sizeof Header);
+                WriteLevel(Entry);
+                PatchDataLength(HeaderPos, FOut.Position() - HeaderPos - EntryHeaderSize,
+                                Entry.SourcePath);
+            } else {
+                const uint32_t FileTime = DosTimeOf(Entry.ModifiedTime, FOptions.UtcTimes);
+                Header.FileTime = FMaxFileTime && (FileTime == 0 || FileTime > uint32_t(FMaxFileTime))
+                                      ? uint32_t(FMaxFileTime) : FileTime;
+                Header.Size = static_cast<int32_t>(Entry.Size);
+                TSlot& Slot = FPipeline.Take(FIndex);
+                Header.DataLength = static_cast<int32_t>(Slot.Data.Length());
+                FOut.WriteBuffer(&Header, sizeof Header);
+                Slot.Data.CopyTo(FOut);
+                FPipeline.Release(FIndex++);
+                ++FFileCount;
+                FDone += Entry.Size;
+                if (FOptions.Progress)
+                    FOptions.Progress(FDone, FTotal);
+            }
+        }
+        TEntryHeader End{};
+        End.Size = FolderMark;
+        FOut.WriteBuffer(&End, sizeof End);
+    }
+
+    int32_t FileCount() const { return FFileCount; }
+
+private:
+    void PatchDataLength(int64_t HeaderPos, int64_t Length, const std::string& Path)
+    {
+        if (Length > INT32_MAX)
+            throw EPackError(Path + ": the folder's packed size exceeds 2 GiB");
+        const int64_t End = FOut.Position();
+        FOut.SetPosition(HeaderPos + offsetof(TEntryHeader, DataLength));
+        FOut.WriteInt32(static_cast<int32_t>(Length));
+        FOut.SetPosition(End);
+    }
+
+    TStream& FOut;
+    const TPackOptions& FOptions;
+    TCompressionPipeline& FPipeline;
+    int64_t FTotal;
+    int32_t FMaxFileTime;
+    size_t FIndex = 0;
+    int32_t FFileCount = 0;
+    int64_t FDone = 0;
+};
+
+}  // namespace
+
+TSourceEntry ScanProductFolder(const std::string& Folder)
+{
+    TSourceEntry Root;
+    Root.SourcePath = Folder;
+    Root.IsFolder = true;
+    struct stat Info;
+    if (stat(Folder.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+        throw EPackError(Folder + ": not a folder");
+    ScanFolder(Root, 0);
+    for (const char* Required : {"Setup.ini", "Setup.lic"}) {
+        const bool Found = std::any_of(Root.Children.begin(), Root.Children.end(),
+                                       [&](const TSourceEntry& E) {
+                                           return !E.IsFolder && SameTextAscii(E.Name, Required);
+                                       });
+        if (!Found)
+            throw EPackError(Folder + "/" + Required + ": missing; the installer cannot start without it");
+    }
+    return Root;
+}
+
+int64_t TotalFileBytes(const TSourceEntry& Entry)
+{
+    int64_t Sum = Entry.IsFolder ? 0 : Entry.Size;
+    for (const TSourceEntry& Child : Entry.Children)
+        Sum += TotalFileBytes(Child);
+    return Sum;
+}
+
+TPackResult WriteSetupData(const TSourceEntry& Root, TStream& Out, const TPackOptions& Options)
+{
+    std::vector<const TSourceEntry*> Files;
+    CollectFiles(Root, Files);
+    TPackResult Result;
+    Result.InputBytes = TotalFileBytes(Root);
+
+    const int64_t Start = Out.Position();
+    THeader Header{};
+    std::memcpy(Header.Signature, Signature, sizeof Signature);
+    Header.Date = Options.Date;
+    Out.WriteBuffer(&Header, sizeof Header);
+    Options.Version.SaveToStream(Out);
+    {
+        TCompressionPipeline Pipeline(Files, Options.Threads);
+        TTreeWriter Writer(Out, Options, Pipeline, Result.InputBytes);
+        Writer.WriteLevel(Root);
+        Result.FileCount = Writer.FileCount();
+    }
+    const int64_t End = Out.Position();
+    const int64_t Length = End - Start - HeaderSize;
+    if (Length > INT32_MAX)
+        throw EPackError("The setup data would exceed 2 GiB, more than the installer can carry");
+    Header.Length = static_cast<int32_t>(Length);
+    Header.FileCount = Result.FileCount;
+    Out.SetPosition(Start + HeaderSize);
+    Header.Checksum = StreamAdler32(Out, Length);
+    Out.SetPosition(Start);
+    Out.WriteBuffer(&Header, sizeof Header);
+    Out.SetPosition(End);
+    Result.Length = End - Start;
+    return Result;
+}

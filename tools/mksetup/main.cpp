@@ -1,0 +1,424 @@
+// mksetup: builds an installer from a product folder, and lists, verifies and
+// extracts what an installer carries.
+#include "Cp1252.h"
+#include "Packer.h"
+#include "common/DateUtils.h"
+#include "common/Stream.h"
+#include "data/SetupDataFormat.h"
+#include "data/SetupDataReader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace SetupData;
+
+namespace {
+
+const char* const Usage =
+    "Usage:\n"
+    "  mksetup build PRODUCT_DIR -o OUT --version TEXT [--stub PATH] [--date WHEN] [--dat] [--jobs N]\n"
+    "  mksetup list FILE\n"
+    "  mksetup verify FILE\n"
+    "  mksetup extract FILE DIR\n"
+    "  mksetup --help\n";
+
+const char* const Help =
+    "mksetup packs a product folder into an installer and inspects installers.\n"
+    "\n"
+    "build PRODUCT_DIR -o OUT --version TEXT\n"
+    "  Packs the files and folders at the top of PRODUCT_DIR as the installer's\n"
+    "  setup data: folders are components (Main, Vst, ...), files are the\n"
+    "  installer's own inputs (Setup.ini and Setup.lic are required). Each file\n"
+    "  becomes one zlib stream at maximum compression.\n"
+    "  -o OUT          the installer to write; replaced only when packing succeeds\n"
+    "  --version TEXT  the product version, such as 2.01 or 2.01 beta 3\n"
+    "  --stub PATH     the program to append the setup data to (default: the\n"
+    "                  Setup.exe beside mksetup)\n"
+    "  --date WHEN     the date given to installed files: \"YYYY-MM-DD[ HH:MM[:SS]]\"\n"
+    "                  as local time, or \"@SECONDS\" since 1970 in UTC; default:\n"
+    "                  SOURCE_DATE_EPOCH when set, else now. The same inputs and\n"
+    "                  date give the same bytes.\n"
+    "  --dat           write a bare Setup.dat (read from beside Setup.exe) instead\n"
+    "  --jobs N        compression threads (default: all cores)\n"
+    "\n"
+    "list FILE      version, date and the tree with sizes of a Setup.exe or Setup.dat\n"
+    "verify FILE    checks signature, checksum, names and that every stream inflates\n"
+    "               to exactly its size; exit code 0 when all is well\n"
+    "extract FILE DIR  writes the tree into DIR\n"
+    "\n"
+    "Exit codes: 0 success, 1 a bad input or a damaged installer, 2 bad usage.\n";
+
+struct TUsageError {
+    std::string Message;
+};
+
+std::string FormatDate(double Date)
+{
+    const TDateParts P = DecodeDateTime(Date);
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d:%02d", P.Year, P.Month, P.Day,
+                  P.Hour, P.Minute, P.Second);
+    return Text;
+}
+
+// The date for the header, and whether file times are taken in UTC.
+double ParseDate(const char* Text, bool& Utc)
+{
+    if (Text[0] == '@') {
+        char* End;
+        errno = 0;
+        const long long Seconds = std::strtoll(Text + 1, &End, 10);
+        if (errno || *End || End == Text + 1)
+            throw TUsageError{std::string("--date: not a number of seconds: ") + Text};
+        Utc = true;
+        return UnixTimeToDateTime(Seconds);
+    }
+    TDateParts P{};
+    char Tail;
+    const int N = std::sscanf(Text, "%d-%d-%d %d:%d:%d%c", &P.Year, &P.Month, &P.Day, &P.Hour,
+                              &P.Minute, &P.Second, &Tail);
+    if (N != 3 && N != 5 && N != 6)
+        throw TUsageError{std::string("--date: expected YYYY-MM-DD[ HH:MM[:SS]], got ") + Text};
+    try {
+        Utc = false;
+        return EncodeDateTime(P);
+    } catch (const Exception&) {
+        throw TUsageError{std::string("--date: not a valid date: ") + Text};
+    }
+}
+
+double NowAsLocalDate()
+{
+    const time_t Now = std::time(nullptr);
+    struct tm L;
+    localtime_r(&Now, &L);
+    return EncodeDateTime({L.tm_year + 1900, L.tm_mon + 1, L.tm_mday, L.tm_hour, L.tm_min,
+                           std::min(L.tm_sec, 59), 0});
+}
+
+std::string DefaultStub()
+{
+    char Self[4096];
+    const ssize_t Len = readlink("/proc/self/exe", Self, sizeof Self - 1);
+    if (Len <= 0)
+        return "Setup.exe";
+    std::string Path(Self, static_cast<size_t>(Len));
+    return Path.substr(0, Path.rfind('/') + 1) + "Setup.exe";
+}
+
+class TProgressBar {
+public:
+    explicit TProgressBar(bool Enabled) : FEnabled(Enabled) {}
+    void Show(int64_t Done, int64_t Total)
+    {
+        if (!FEnabled)
+            return;
+        const int Percent = Total > 0 ? static_cast<int>(Done * 100 / Total) : 100;
+        if (Percent == FShown)
+            return;
+        FShown = Percent;
+        const int Width = 40, Filled = Percent * Width / 100;
+        std::fprintf(stderr, "\r[%s%s] %3d%%", std::string(size_t(Filled), '#').c_str(),
+                     std::string(size_t(Width - Filled), ' ').c_str(), Percent);
+        std::fflush(stderr);
+    }
+    void Finish()
+    {
+        if (FEnabled && FShown >= 0)
+            std::fprintf(stderr, "\n");
+    }
+
+private:
+    bool FEnabled;
+    int FShown = -1;
+};
+
+int Build(const std::vector<std::string>& Args)
+{
+    std::string ProductDir, Out, VersionText, Stub, DateText;
+    bool Dat = false;
+    unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
+    for (size_t I = 0; I < Args.size(); ++I) {
+        const std::string& A = Args[I];
+        auto Value = [&]() -> std::string {
+            if (I + 1 >= Args.size())
+                throw TUsageError{A + " needs a value"};
+            return Args[++I];
+        };
+        if (A == "-o")
+            Out = Value();
+        else if (A == "--version")
+            VersionText = Value();
+        else if (A == "--stub")
+            Stub = Value();
+        else if (A == "--date")
+            DateText = Value();
+        else if (A == "--dat")
+            Dat = true;
+        else if (A == "--jobs") {
+            const std::string V = Value();
+            Jobs = static_cast<unsigned>(std::atoi(V.c_str()));
+            if (Jobs < 1 || Jobs > 256)
+                throw TUsageError{"--jobs: expected a number from 1 to 256"};
+        } else if (!A.empty() && A[0] == '-')
+            throw TUsageError{"unknown option " + A};
+        else if (ProductDir.empty())
+            ProductDir = A;
+        else
+            throw TUsageError{"more than one product folder: " + A};
+    }
+    if (ProductDir.empty() || Out.empty() || VersionText.empty())
+        throw TUsageError{"build needs PRODUCT_DIR, -o OUT and --version TEXT"};
+    if (Dat && !Stub.empty())
+        throw TUsageError{"--dat and --stub exclude each other"};
+
+    TPackOptions Options;
+    Options.Version.SetAsString(VersionText);
+    Options.Threads = Jobs;
+    if (!DateText.empty()) {
+        Options.Date = ParseDate(DateText.c_str(), Options.UtcTimes);
+    } else if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch) {
+        Options.Date = ParseDate(("@" + std::string(Epoch)).c_str(), Options.UtcTimes);
+    } else {
+        Options.Date = NowAsLocalDate();
+    }
+
+    const TSourceEntry Root = ScanProductFolder(ProductDir);
+
+    // Write beside the target and rename at the end: a failed build leaves
+    // an earlier installer as it was.
+    const std::string Temp = Out + ".tmp" + std::to_string(getpid());
+    try {
+        TFileStream Output(Temp, FileMode::Create);
+        if (!Dat) {
+            if (Stub.empty())
+                Stub = DefaultStub();
+            TFileStream StubFile(Stub, FileMode::OpenRead);
+            std::vector<uint8_t> Image(static_cast<size_t>(StubFile.Size()));
+            StubFile.ReadBuffer(Image.data(), Image.size());
+            if (Image.size() < 64 || Image[0] != 'M' || Image[1] != 'Z')
+                throw EPackError(Stub + ": not a Windows program");
+            int32_t Offset;
+            std::memcpy(&Offset, &Image[PayloadOffsetPos], 4);
+            if (Offset > 0)
+                throw EPackError(Stub + ": already carries setup data; use the bare program");
+            if (Image.size() > INT32_MAX)
+                throw EPackError(Stub + ": too large");
+            const int32_t PayloadOffset = static_cast<int32_t>(Image.size());
+            const int32_t Flag = 0;
+            std::memcpy(&Image[PayloadOffsetPos], &PayloadOffset, 4);
+            std::memcpy(&Image[UninstallerFlagPos], &Flag, 4);
+            Output.WriteBuffer(Image.data(), Image.size());
+        }
+        TProgressBar Bar(isatty(STDERR_FILENO));
+        Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
+        const TPackResult Result = WriteSetupData(Root, Output, Options);
+        Bar.Finish();
+        if (Output.Position() > INT32_MAX)
+            throw EPackError(Out + ": the installer would exceed 2 GiB");
+        std::printf("%s: %d files, %" PRId64 " bytes packed into %" PRId64 " bytes, version %s\n",
+                    Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
+                    Options.Version.AsString().c_str());
+    } catch (...) {
+        std::remove(Temp.c_str());
+        throw;
+    }
+    if (std::rename(Temp.c_str(), Out.c_str()) != 0) {
+        const std::string Reason = SystemErrorMessage(LastSystemError());
+        std::remove(Temp.c_str());
+        throw EPackError(Out + ": " + Reason);
+    }
+    return 0;
+}
+
+// Opens an installer or a Setup.dat, positioned at its setup data.
+std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
+{
+    auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
+    char Magic[2] = {};
+    File->Read(Magic, 2);
+    if (Magic[0] == 'M' && Magic[1] == 'Z') {
+        File->SetPosition(PayloadOffsetPos);
+        const int32_t Offset = File->ReadInt32();
+        if (File->ReadInt32() == UninstallerFlagValue)
+            throw ESetupError(FileName + ": an uninstaller, not an installer");
+        if (Offset <= 0)
+            throw ESetupError(FileName +
+                              ": carries no setup data; the installer reads Setup.dat beside it");
+        File->SetPosition(Offset);
+    } else {
+        File->SetPosition(0);
+    }
+    return File;
+}
+
+struct TOpenedSetup {
+    std::unique_ptr<TFileStream> File;
+    THeader Header;
+    TProgramVersion Version;
+    int64_t EntriesStart, DataEnd;
+};
+
+TOpenedSetup OpenAndCheck(const std::string& FileName)
+{
+    TOpenedSetup S;
+    S.File = OpenSetupFile(FileName);
+    const int64_t Start = S.File->Position();
+    S.Header = ReadHeader(*S.File);
+    S.Version.LoadFromStream(*S.File);
+    S.EntriesStart = S.File->Position();
+    S.DataEnd = Start + HeaderSize + S.Header.Length;
+    ValidateEntryTree(*S.File, S.DataEnd);
+    S.File->SetPosition(S.EntriesStart);
+    return S;
+}
+
+struct TTotals {
+    int64_t Files = 0, Bytes = 0, Packed = 0;
+};
+
+void ListLevel(TStream& Stream, int64_t LevelEnd, int Depth, TTotals& Totals)
+{
+    for (;;) {
+        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
+        if (Entry.IsTerminator())
+            return;
+        const int64_t Next = Stream.Position() + Entry.DataLength;
+        const std::string Name = Cp1252ToUtf8(EntryName(Entry));
+        const std::string Indent(size_t(Depth) * 2, ' ');
+        if (Entry.IsFolder()) {
+            std::printf("%12s  %12s  %s%s/\n", "", "", Indent.c_str(), Name.c_str());
+            ListLevel(Stream, Next, Depth + 1, Totals);
+        } else {
+            std::printf("%12d  %12d  %s%s\n", Entry.Size, Entry.DataLength, Indent.c_str(),
+                        Name.c_str());
+            ++Totals.Files;
+            Totals.Bytes += Entry.Size;
+            Totals.Packed += Entry.DataLength;
+        }
+        Stream.SetPosition(Next);
+    }
+}
+
+int List(const std::string& FileName)
+{
+    TOpenedSetup S = OpenAndCheck(FileName);
+    std::printf("Version: %s\nDate:    %s\n\n%12s  %12s  %s\n", S.Version.AsString().c_str(),
+                FormatDate(S.Header.Date).c_str(), "size", "packed", "name");
+    TTotals Totals;
+    ListLevel(*S.File, S.DataEnd, 0, Totals);
+    std::printf("%12" PRId64 "  %12" PRId64 "  %" PRId64 " files\n", Totals.Bytes, Totals.Packed,
+                Totals.Files);
+    return 0;
+}
+
+void VerifyLevel(TStream& Stream, int64_t LevelEnd, const std::string& Path, TTotals& Totals)
+{
+    for (;;) {
+        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
+        if (Entry.IsTerminator())
+            return;
+        const int64_t Next = Stream.Position() + Entry.DataLength;
+        const std::string Name = Path + Cp1252ToUtf8(EntryName(Entry));
+        if (Entry.IsFolder()) {
+            VerifyLevel(Stream, Next, Name + "/", Totals);
+        } else {
+            try {
+                InflateEntry(Stream, Entry.DataLength, Entry.Size, [](const uint8_t*, size_t) {});
+            } catch (const Exception& E) {
+                throw EDecompressionError(Name + ": " + E.Message);
+            }
+            ++Totals.Files;
+            Totals.Bytes += Entry.Size;
+        }
+        Stream.SetPosition(Next);
+    }
+}
+
+int Verify(const std::string& FileName)
+{
+    TOpenedSetup S = OpenAndCheck(FileName);
+    TTotals Totals;
+    VerifyLevel(*S.File, S.DataEnd, "", Totals);
+    std::printf("%s: OK, version %s, %" PRId64 " files, %" PRId64 " bytes\n", FileName.c_str(),
+                S.Version.AsString().c_str(), Totals.Files, Totals.Bytes);
+    return 0;
+}
+
+void ExtractLevel(TStream& Stream, int64_t LevelEnd, const std::string& Dir)
+{
+    if (mkdir(Dir.c_str(), 0755) != 0 && errno != EEXIST)
+        throw EFCreateError("Cannot create folder \"" + Dir + "\". " + SystemErrorMessage(errno));
+    for (;;) {
+        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
+        if (Entry.IsTerminator())
+            return;
+        const int64_t Next = Stream.Position() + Entry.DataLength;
+        const std::string Target = Dir + "/" + Cp1252ToUtf8(EntryName(Entry));
+        if (Entry.IsFolder()) {
+            ExtractLevel(Stream, Next, Target);
+        } else {
+            TFileStream Out(Target, FileMode::Create);
+            InflateEntry(Stream, Entry.DataLength, Entry.Size,
+                         [&Out](const uint8_t* Data, size_t Count) { Out.WriteBuffer(Data, Count); });
+        }
+        Stream.SetPosition(Next);
+    }
+}
+
+int Extract(const std::string& FileName, const std::string& Dir)
+{
+    TOpenedSetup S = OpenAndCheck(FileName);
+    ExtractLevel(*S.File, S.DataEnd, Dir);
+    return 0;
+}
+
+int Run(int argc, char** argv)
+{
+    std::vector<std::string> Args(argv + 1, argv + argc);
+    if (Args.empty())
+        throw TUsageError{"no command given"};
+    const std::string Command = Args[0];
+    Args.erase(Args.begin());
+    if (Command == "--help" || Command == "-h" || Command == "help") {
+        std::fputs(Help, stdout);
+        std::fputs("\n", stdout);
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (Command == "build")
+        return Build(Args);
+    if (Command == "list" && Args.size() == 1)
+        return List(Args[0]);
+    if (Command == "verify" && Args.size() == 1)
+        return Verify(Args[0]);
+    if (Command == "extract" && Args.size() == 2)
+        return Extract(Args[0], Args[1]);
+    throw TUsageError{"unknown command or wrong arguments: " + Command};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const TUsageError& E) {
+        std::fprintf(stderr, "mksetup: %s\n%s", E.Message.c_str(), Usage);
+        return 2;
+    } catch (const std::exception& E) {
+        std::fprintf(stderr, "mksetup: %s\n", E.what());
+        return 1;
+    }
+}
