@@ -35,3 +35,7 @@ DECLARE_EXCEPTION(EFCreateError, EStreamError);
 DECLARE_EXCEPTION(EDecompressionError, Exception);
 // A named resource that the program module does not have.
 DECLARE_EXCEPTION(EResNotFound, Exception);
+// A text that cannot be converted or formatted as asked.
+DECLARE_EXCEPTION(EConvertError, Exception);
+// A COM call that failed where the operation cannot go on (the shell link object).
+DECLARE_EXCEPTION(EOleSysError, Exception);

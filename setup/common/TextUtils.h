@@ -1,0 +1,23 @@
+// Text helpers with the platform's classic semantics: "blank" means any
+// character up to and including the space, comparisons are byte-exact or
+// ignore ASCII case only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Lines separated by CR LF, a lone CR or a lone LF; a final line break adds
+// no empty line.
+std::vector<std::string> SplitLines(const std::string& Text);
+// Without leading and trailing characters up to and including the space.
+std::string Trim(const std::string& Text);
+std::string LowerCaseAscii(std::string Text);
+// Every occurrence of From replaced by To, left to right; inserted text is
+// not searched again.
+std::string ReplaceAll(const std::string& Text, const std::string& From, const std::string& To);
+// Only the first occurrence.
+std::string ReplaceFirst(const std::string& Text, const std::string& From, const std::string& To);
+bool Contains(const std::string& Text, const std::string& Part);
+// The integer a configuration value stands for: decimal, or hexadecimal with a
+// "$" or "0x" prefix. False when the text is no such number.
+bool TryParseInteger(const std::string& Text, long long& Value);

@@ -1,0 +1,101 @@
+#include "SetupIni.h"
+
+#include "common/TextUtils.h"
+
+TSetupIni::TSetupIni(const std::vector<std::string>& Lines)
+{
+    TSection* Current = nullptr;
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        const std::string Line = Trim(Lines[I]);
+        if (Line.empty() || Line[0] == ';')
+            continue;
+        if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
+            // A repeated section replaces the earlier one.
+            Current = &FSections[LowerCaseAscii(Trim(Line.substr(1, Line.size() - 2)))];
+            *Current = TSection();
+            continue;
+        }
+        if (!Current)
+            continue;
+        const size_t Eq = Line.find('=');
+        Current->Lines.push_back(Eq == std::string::npos
+                                     ? Line
+                                     : Trim(Line.substr(0, Eq)) + "=" + Trim(Line.substr(Eq + 1)));
+        Current->LineNumbers.push_back(static_cast<int>(I + 1));
+    }
+}
+
+const TSetupIni::TSection* TSetupIni::Find(const std::string& Section) const
+{
+    const auto It = FSections.find(LowerCaseAscii(Section));
+    return It == FSections.end() ? nullptr : &It->second;
+}
+
+bool TSetupIni::HasSection(const std::string& Section) const
+{
+    return Find(Section) != nullptr;
+}
+
+bool TSetupIni::FindValue(const std::string& Section, const std::string& Key,
+                          std::string& Value) const
+{
+    const TSection* S = Find(Section);
+    if (!S)
+        return false;
+    const std::string Wanted = LowerCaseAscii(Key);
+    bool Found = false;
+    for (const std::string& Line : S->Lines) {
+        const size_t Eq = Line.find('=');
+        if (Eq != std::string::npos && LowerCaseAscii(Line.substr(0, Eq)) == Wanted) {
+            Value = Line.substr(Eq + 1);
+            Found = true;  // the last occurrence counts
+        }
+    }
+    return Found;
+}
+
+bool TSetupIni::HasKey(const std::string& Section, const std::string& Key) const
+{
+    std::string Ignored;
+    return FindValue(Section, Key, Ignored);
+}
+
+std::string TSetupIni::ReadString(const std::string& Section, const std::string& Key,
+                                  const std::string& Default) const
+{
+    std::string Value;
+    return FindValue(Section, Key, Value) ? Value : Default;
+}
+
+bool TSetupIni::ReadBool(const std::string& Section, const std::string& Key, bool Default) const
+{
+    std::string Text;
+    long long Value;
+    if (!FindValue(Section, Key, Text) || !TryParseInteger(Text, Value))
+        return Default;
+    return Value != 0;
+}
+
+std::vector<std::string> TSetupIni::ReadSection(const std::string& Section) const
+{
+    const TSection* S = Find(Section);
+    return S ? S->Lines : std::vector<std::string>();
+}
+
+int TSetupIni::LineNumberOf(const std::string& Section, size_t Index) const
+{
+    const TSection* S = Find(Section);
+    return S && Index < S->LineNumbers.size() ? S->LineNumbers[Index] : 0;
+}
+
+std::string LineName(const std::string& Line)
+{
+    const size_t Eq = Line.find('=');
+    return Eq == std::string::npos ? std::string() : Line.substr(0, Eq);
+}
+
+std::string LineValue(const std::string& Line)
+{
+    const size_t Eq = Line.find('=');
+    return Eq == std::string::npos ? std::string() : Line.substr(Eq + 1);
+}

@@ -1,0 +1,399 @@
+#include "SetupModel.h"
+
+#include "FormatInteger.h"
+#include "SetupIni.h"
+#include "common/DateUtils.h"
+#include "common/Exceptions.h"
+#include "common/PathUtils.h"
+#include "common/TextUtils.h"
+
+namespace {
+
+const char* const DefaultCompleteMessage =
+    "$ProductName has been installed successfully. You can start $ProductName from the Start "
+    "menu or the desktop. Please read the Readme.txt file for additional information.";
+
+std::string WithLeadingBackslash(const std::string& Path)
+{
+    return !Path.empty() && Path[0] == '\\' ? Path : "\\" + Path;
+}
+
+// The setup data's date with the version as time of day: 2.01 gives 02:01.
+int32_t ItemFileDate(int32_t SetupFileDate, const TProgramVersion& Version)
+{
+    const int32_t Hours = Version.Major, Minutes = Version.Minor * 10 + Version.Release;
+    if (Hours < 0 || Hours > 23 || Minutes < 0 || Minutes > 59)
+        throw EConvertError("Invalid argument to time encode");
+    const TDateParts Day = DosDateTimeToParts(SetupFileDate);
+    if (!IsValidDate(Day.Year, Day.Month, Day.Day))
+        return 0;
+    return DateTimeToDosDateTime(
+        EncodeDateTime({Day.Year, Day.Month, Day.Day, Hours, Minutes, 0, 0}));
+}
+
+}  // namespace
+
+TSetupBundleItem::TSetupBundleItem(const TSetupModel& Model, const std::string& AName,
+                                   const std::string& VersionText, const std::string& AProductName)
+    : Name(AName), ProductName(AProductName)
+{
+    Version.SetAsString(VersionText);
+    Caption = ExpandItemName(Model.BundleItemName + " " + VersionText);
+    FileDate = ItemFileDate(Model.SetupFileDate(), Version);
+}
+
+std::string TSetupBundleItem::ExpandItemName(const std::string& Text) const
+{
+    return ReplaceAll(Text, "$BundleItem", Name);
+}
+
+std::string TSetupModel::FormatVersionKey(int32_t Major, int32_t Minor) const
+{
+    return std::to_string(Major) + "." + std::to_string(IgnoreMinorVersion ? 0 : Minor);
+}
+
+std::string TSetupModel::RegistryPath(const std::string& SubPath) const
+{
+    return RegistryRoot + "\\" + SubPath;
+}
+
+uint8_t TSetupModel::ComponentOptions(const std::string& ComponentName) const
+{
+    for (const std::string& Line : ComponentsOptions)
+        if (Line.find('=') != std::string::npos && LineName(Line) == ComponentName &&
+            LineValue(Line) == "NoOverwrite")
+            return 1;
+    return 0;
+}
+
+void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines)
+{
+    const TSetupIni Ini(IniLines);
+    IsBundle = Ini.ReadBool("Setup", "IsBundle", false);
+    ProductName = Ini.ReadString("Setup", "ProductName", "");
+    ProductSuffix = Ini.ReadString("Setup", "ProductSuffix", "");
+    RegistryRoot = Ini.ReadString("Setup", "RegistryRoot", "");
+    InstallDescription = Ini.ReadString("Setup", "InstallDescription", "$ProductName");
+    IgnoreMinorVersion = Ini.ReadBool("Setup", "IgnoreMinorVersion", true);
+    DefaultFolder = Ini.ReadString("Setup", "DefaultFolder", "");
+    PersonalizeOwner = Ini.ReadString("Setup", "PersonalizeOwner", "");
+    PersonalizeInfo = Ini.ReadString("Setup", "PersonalizeInfo", "");
+    BundleSelectHeading = Ini.ReadString("Setup", "BundleSelectHeading", "");
+    BundleSelectDescription = Ini.ReadString("Setup", "BundleSelectDescription", "");
+    BundleRegistryRoot = Ini.ReadString("Setup", "BundleRegistryRoot", "");
+    BundleItemName = Ini.ReadString("Setup", "BundleItemName", "");
+
+    Pages = 0;
+    if (Ini.ReadBool("Pages", "VstPluginFolder", false))
+        Pages |= 1;
+    if (Ini.ReadBool("Pages", "DigiPluginFolder", false))
+        Pages |= 2;
+    if (Ini.ReadBool("Pages", "Personalization", false))
+        Pages |= 4;
+
+    InstalledFiles = Ini.ReadSection("InstalledFiles");
+    Folders = Ini.ReadSection("Folders");
+    FoldersRegistry = Ini.ReadSection("FoldersRegistry");
+    Components = Ini.ReadSection("Components");
+    ComponentsOptions = Ini.ReadSection("ComponentsOptions");
+    CallLibraries = Ini.ReadSection("CallLibraries");
+    RegistrySettings = Ini.ReadSection("RegistrySettings");
+    GlobalRegistrySettings = Ini.ReadSection("GlobalRegistrySettings");
+    Shortcuts = Ini.ReadSection("Shortcuts");
+
+    CompleteMessage = Ini.ReadString("Complete", "Message", DefaultCompleteMessage);
+    CompleteReadme = Ini.ReadString("Complete", "Readme", "");
+    CompleteProduct = Ini.ReadString("Complete", "Product", "");
+
+    LicenseText.clear();
+    for (const std::string& Line : LicenseLines)
+        LicenseText += Line + "\r\n";
+
+    if (RegistryRoot.empty() || DefaultFolder.empty() || (IsBundle && BundleRegistryRoot.empty()))
+        throw Exception("Invalid configuration in Setup.ini");
+
+    RegistryRoot = WithLeadingBackslash(RegistryRoot);
+    if (IsBundle)
+        BundleRegistryRoot = WithLeadingBackslash(BundleRegistryRoot);
+
+    AvailableShortcuts = 0;
+    for (const std::string& Line : Shortcuts) {
+        if (SameTextAscii(LineName(Line), "StartMenu"))
+            AvailableShortcuts |= 1;
+        else if (SameTextAscii(LineName(Line), "Desktop"))
+            AvailableShortcuts |= 2;
+    }
+}
+
+std::string TSetupModel::FullProductName() const
+{
+    std::string Name = IsBundle ? ProductName : ProductName + " " + ProductVersion().AsString();
+    if (!ProductSuffix.empty())
+        Name += " " + ProductSuffix;
+    return Name;
+}
+
+std::string TSetupModel::ExpandText(const std::string& Text) const
+{
+    std::string R = ReplaceAll(Text, "$ProductName", ProductName);
+    R = ReplaceAll(R, "$FullProductName", FullProductName());
+    R = ReplaceAll(R, "$ProductVersion", ProductVersion().AsString());
+    R = ReplaceAll(R, "$PersonalizeInfo", PersonalizeInfo);
+    R = ReplaceAll(R, "$InstallDescription", InstallDescription);
+    R = ReplaceAll(R, "$BundleSelectHeading", BundleSelectHeading);
+    return ReplaceAll(R, "$BundleSelectDescription", BundleSelectDescription);
+}
+
+std::string TSetupModel::ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const
+{
+    if ((!VstPluginInstall && Contains(Text, "$VstPluginFolder")) ||
+        (!Vst3PluginInstall && (Contains(Text, "$Vst3PluginFolder") || Contains(Text, "$Vst3ProgramFolder"))) ||
+        (!DigiPluginInstall && Contains(Text, "$DigiPluginFolder")) ||
+        (!Item && Contains(Text, "$BundleItem")))
+        return std::string();
+
+    std::string R = Text;
+    for (size_t I = 0; I < Folders.size(); ++I) {
+        const std::string Variable = "%" + LineName(Folders[I]);
+        if (Contains(R, Variable))
+            R = ReplaceFirst(R, Variable, RemoveBackslash(FolderValue(I)));
+    }
+    const std::pair<const char*, const std::string*> Named[] = {
+        {"$Documents", &MyDocumentsFolder},       {"$ProgramFolder", &ProgramFolder},
+        {"$VstPluginFolder", &VstPluginFolder},   {"$Vst3ProgramFolder", &ProgramFolder},
+        {"$Vst3PluginFolder", &Vst3PluginFolder}, {"$DigiPluginFolder", &DigiPluginFolder},
+        {"$ApplicationData", &ApplicationDataFolder},
+    };
+    for (const auto& [Variable, Folder] : Named)
+        R = ReplaceFirst(R, Variable, RemoveBackslash(*Folder));
+    if (Item) {
+        R = ReplaceAll(R, "$BundleItemProductName", Item->ProductName);
+        R = ReplaceAll(R, "$BundleItem", Item->Name);
+    }
+    return R;
+}
+
+std::string TSetupModel::FolderValue(size_t Index) const
+{
+    const std::string Written = LineValue(Folders.at(Index));
+    if (!IsInstalled || ProductVersion().Major != InstalledVersion.Major)
+        return Written;
+    std::string ValueName, KeyPath, Stored;
+    FolderRegistryValue(Index, InstalledVersionKey, ValueName, KeyPath);
+    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, Stored) && !Stored.empty())
+        return AddBackslash(Stored);
+    return Written;
+}
+
+void TSetupModel::FolderRegistryValue(size_t Index, const std::string& AVersionKey,
+                                      std::string& ValueName, std::string& KeyPath) const
+{
+    const std::string Name = LineName(Folders.at(Index));
+    std::string Path;
+    for (const std::string& Line : FoldersRegistry)
+        if (Line.find('=') != std::string::npos && SameTextAscii(LineName(Line), Name)) {
+            Path = LineValue(Line);
+            break;
+        }
+    SplitRegistryPath(Path, AVersionKey, nullptr, ValueName, KeyPath);
+}
+
+void TSetupModel::SplitRegistryPath(const std::string& Path, const std::string& AVersionKey,
+                                    const TSetupBundleItem* Item, std::string& ValueName,
+                                    std::string& KeyPath) const
+{
+    const size_t Last = Path.rfind('\\');
+    const std::string KeyPart = Last == std::string::npos ? std::string() : Path.substr(0, Last + 1);
+    ValueName = Last == std::string::npos ? Path : Path.substr(Last + 1);
+    if (!Item) {
+        KeyPath = RemoveBackslash(RegistryPath(AVersionKey) + "\\" + KeyPart);
+        return;
+    }
+    const std::string Expanded = RemoveBackslash(ExpandFolders(KeyPart, Item));
+    KeyPath = Expanded.empty() ? std::string()
+                               : BundleRegistryRoot + "\\" + Expanded + "\\" +
+                                     FormatVersionKey(Item->Version.Major, Item->Version.Minor);
+}
+
+std::string TSetupModel::ProductFile() const
+{
+    return ExpandFolders(CompleteProduct, nullptr);
+}
+
+std::string TSetupModel::ReadmeFile() const
+{
+    return ExpandFolders(CompleteReadme, nullptr);
+}
+
+void TSetupModel::ReadBundleInfo(const TStringList& Lines)
+{
+    for (const std::string& Line : Lines) {
+        const size_t Eq = Line.find('=');
+        if (Eq == std::string::npos || Eq == 0)
+            continue;
+        const std::string Name = Line.substr(0, Eq), Value = Line.substr(Eq + 1);
+        const size_t Comma = Value.find(',');
+        const std::string VersionText = Comma == std::string::npos ? Value : Value.substr(0, Comma);
+        const std::string Product = Comma == std::string::npos ? Name : Value.substr(Comma + 1);
+        BundleItems.push_back(std::make_unique<TSetupBundleItem>(*this, Name, VersionText, Product));
+    }
+}
+
+void TSetupModel::CompleteConstruction()
+{
+    CompleteMessage = ExpandText(CompleteMessage);
+    InstallDescription = ExpandText(InstallDescription);
+    if (IsBundle)
+        ReadBundleInfo(LoadBundleInfoLines());
+    VersionKey = FormatVersionKey(ProductVersion().Major, ProductVersion().Minor);
+    ApplicationDataFolder = AppDataFolder();
+    MyDocumentsFolder = DocumentsFolder();
+    VstPluginInstall = Vst3PluginInstall = DigiPluginInstall = true;
+    FindPreviousVersion();
+    FindProgramFolder();
+    FindDigiPluginFolder();
+    FindVstPluginFolder();
+    FindVst3PluginFolder();
+    FindOwnerName();
+}
+
+void TSetupModel::FindPreviousVersion()
+{
+    IsInstalled = false;
+    InstalledVersion = TProgramVersion();
+    TStringList Names;
+    if (!ReadRegistrySubKeys(TRegistryRoot::LocalMachine, RegistryRoot, Names))
+        return;
+    for (const std::string& Name : Names) {
+        std::string Text;
+        if (!ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(Name), "VersionString", Text))
+            Text.clear();
+        if (Text.empty())
+            Text = Name;
+        TProgramVersion Found;
+        try {
+            Found.SetAsString(Text);
+        } catch (const EProgramVersionError&) {
+            continue;
+        }
+        if (Found.Major <= ProductVersion().Major && Found.Compare(InstalledVersion) > 0) {
+            InstalledVersion = Found;
+            IsInstalled = true;
+        }
+    }
+    if (IsInstalled)
+        InstalledVersionKey = FormatVersionKey(InstalledVersion.Major, InstalledVersion.Minor);
+}
+
+void TSetupModel::FindProgramFolder()
+{
+    ProgramFolder = AddBackslash(ProgramFilesFolder()) +
+                    FormatInteger(DefaultFolder, ProductVersion().Major);
+    InstalledLocation.clear();
+    if (!IsInstalled)
+        return;
+    if (!ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey),
+                            "Location", InstalledLocation))
+        InstalledLocation.clear();
+    if (!InstalledLocation.empty()) {
+        const std::string Major = std::to_string(InstalledVersion.Major);
+        for (const std::string& Line : InstalledFiles) {
+            if (Line.find('=') == std::string::npos || LineName(Line) != Major)
+                continue;
+            if (!FileExists(AddBackslash(InstalledLocation) + LineValue(Line))) {
+                InstalledLocation.clear();
+                break;
+            }
+        }
+    }
+    if (InstalledLocation.empty()) {
+        IsInstalled = false;
+        return;
+    }
+    InstalledLocation = AddBackslash(InstalledLocation);
+    if (ProductVersion().Major == InstalledVersion.Major)
+        ProgramFolder = InstalledLocation;
+}
+
+void TSetupModel::FindDigiPluginFolder()
+{
+    DigiPluginFolder = AddBackslash(CommonFilesFolder()) + "Digidesign\\DAE\\Plug-Ins";
+}
+
+void TSetupModel::FindVstPluginFolder()
+{
+    VstPluginFolder.clear();
+    if (!ReadRegistryString(TRegistryRoot::LocalMachine, "Software\\Vst", "VstPluginsPath",
+                            VstPluginFolder))
+        VstPluginFolder.clear();
+}
+
+void TSetupModel::FindVst3PluginFolder()
+{
+    Vst3PluginFolder = AddBackslash(ShellCommonFilesFolder()) + "VST3";
+    Vst3ItemList.clear();
+    if (!IsBundle) {
+        Vst3Available = HasVst3Components(nullptr);
+        return;
+    }
+    Vst3Available = false;
+    bool All = true;
+    for (const auto& Item : BundleItems) {
+        if (HasVst3Components(Item.get())) {
+            if (!Vst3ItemList.empty())
+                Vst3ItemList += ", ";
+            Vst3ItemList += Item->Name;
+            Vst3Available = true;
+        } else {
+            All = false;
+        }
+    }
+    if (All)
+        Vst3ItemList.clear();
+}
+
+void TSetupModel::FindOwnerName()
+{
+    InstalledOwner.clear();
+    if (IsInstalled) {
+        std::string ValueName, KeyPath;
+        SplitRegistryPath(PersonalizeOwner, InstalledVersionKey, nullptr, ValueName, KeyPath);
+        if (!ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, InstalledOwner))
+            InstalledOwner.clear();
+    }
+    OwnerName = InstalledOwner;
+    if (OwnerName.empty() && !CurrentUserName(OwnerName))
+        OwnerName.clear();
+}
+
+bool TSetupModel::HasVst3Components(const TSetupBundleItem* Item) const
+{
+    for (const std::string& Line : Components) {
+        if (Line.find('=') == std::string::npos || !IsVst3Destination(LineValue(Line)))
+            continue;
+        const std::string Folder = ExpandFolders(LineName(Line), Item);
+        if (!Folder.empty() && ComponentSize(Folder) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool TSetupModel::IsVst3Destination(const std::string& Destination)
+{
+    return Contains(Destination, "Vst3");
+}
+
+void TSetupModel::SetProgramFolder(const std::string& Path)
+{
+    ProgramFolder = AddBackslash(Path);
+}
+
+void TSetupModel::RenameForVst3(std::string& FileName)
+{
+    const size_t Dot = FileName.rfind('.');
+    const size_t Sep = FileName.find_last_of("\\:");
+    if (Dot == std::string::npos || (Sep != std::string::npos && Dot < Sep))
+        return;
+    if (SameTextAscii(FileName.substr(Dot), ".dll"))
+        FileName = FileName.substr(0, Dot) + ".vst3";
+}

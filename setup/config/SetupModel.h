@@ -1,0 +1,162 @@
+// The installation model: every value and choice that the wizard shows and
+// the install run consumes, the rules that expand its variables, and the
+// discovery of folders and of an earlier installation. Everything that asks
+// the system (registry, shell folders, files, the setup data) goes through
+// the protected virtual functions, which TSetupInstaller implements with
+// Windows and tests implement with fixtures.
+#pragma once
+
+#include "common/ProgramVersion.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSetupModel;
+using TStringList = std::vector<std::string>;
+
+// One product of a bundle.
+class TSetupBundleItem {
+public:
+    // Raises EProgramVersionError for a bad version text and EConvertError
+    // when the version cannot be a time of day.
+    TSetupBundleItem(const TSetupModel& Model, const std::string& Name,
+                     const std::string& VersionText, const std::string& ProductName);
+
+    // Every "$BundleItem" in Text replaced by Name.
+    std::string ExpandItemName(const std::string& Text) const;
+
+    std::string Caption;
+    int32_t FileDate = 0;
+    bool Selected = true;
+    std::string Name;
+    std::string ProductName;
+    TProgramVersion Version;
+};
+
+enum class TRegistryRoot { LocalMachine, CurrentUser };
+
+class TSetupModel {
+public:
+    TSetupModel() = default;
+    virtual ~TSetupModel() = default;
+    TSetupModel(const TSetupModel&) = delete;
+    TSetupModel& operator=(const TSetupModel&) = delete;
+
+    std::string ApplicationDataFolder;
+    uint8_t AvailableShortcuts = 0;
+    std::string BundleItemName;
+    std::vector<std::unique_ptr<TSetupBundleItem>> BundleItems;
+    std::string BundleRegistryRoot;
+    std::string BundleSelectDescription;
+    std::string BundleSelectHeading;
+    TStringList CallLibraries;
+    std::string CompleteMessage;
+    std::string CompleteProduct;
+    std::string CompleteReadme;
+    TStringList Components;
+    TStringList ComponentsOptions;
+    std::string DefaultFolder;
+    std::string DigiPluginFolder;
+    bool DigiPluginInstall = true;
+    TStringList Folders;
+    TStringList FoldersRegistry;
+    TStringList GlobalRegistrySettings;
+    bool IgnoreMinorVersion = true;
+    std::string InstallDescription;
+    TStringList InstalledFiles;
+    std::string InstalledLocation;
+    std::string InstalledOwner;
+    std::string InstalledVersionKey;
+    TProgramVersion InstalledVersion;
+    bool IsBundle = false;
+    bool IsInstalled = false;
+    std::string LicenseText;
+    std::string MyDocumentsFolder;
+    std::string ProgramFolder;
+    std::string OwnerName;
+    std::string VersionKey;
+    uint8_t Pages = 0;
+    std::string PersonalizeInfo;
+    std::string PersonalizeOwner;
+    std::string ProductName;
+    std::string ProductSuffix;
+    std::string RegistryRoot;
+    TStringList RegistrySettings;
+    TStringList Shortcuts;
+    uint8_t SelectedShortcuts = 0;
+    int64_t RequiredSpace = 0;
+    std::string VstPluginFolder;
+    bool VstPluginInstall = true;
+    bool Vst3Available = false;
+    std::string Vst3PluginFolder;
+    bool Vst3PluginInstall = true;
+    std::string Vst3ItemList;
+
+    // The setup data's version record and date.
+    virtual const TProgramVersion& ProductVersion() const = 0;
+    virtual int32_t SetupFileDate() const = 0;
+
+    // Configuration.
+    std::string FormatVersionKey(int32_t Major, int32_t Minor) const;
+    std::string RegistryPath(const std::string& SubPath) const;
+    uint8_t ComponentOptions(const std::string& ComponentName) const;
+
+    // Variables.
+    std::string ExpandText(const std::string& Text) const;
+    std::string ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const;
+    std::string FullProductName() const;
+    std::string FolderValue(size_t Index) const;
+    void FolderRegistryValue(size_t Index, const std::string& AVersionKey, std::string& ValueName,
+                             std::string& KeyPath) const;
+    void SplitRegistryPath(const std::string& Path, const std::string& AVersionKey,
+                           const TSetupBundleItem* Item, std::string& ValueName,
+                           std::string& KeyPath) const;
+    std::string ProductFile() const;
+    std::string ReadmeFile() const;
+
+    // Bundles.
+    size_t BundleItemCount() const { return BundleItems.size(); }
+    TSetupBundleItem& BundleItem(size_t Index) const { return *BundleItems.at(Index); }
+
+    // Destination and plug-in folders.
+    void FindPreviousVersion();
+    void FindProgramFolder();
+    void FindDigiPluginFolder();
+    void FindVstPluginFolder();
+    void FindVst3PluginFolder();
+    void FindOwnerName();
+    bool HasVst3Components(const TSetupBundleItem* Item) const;
+    static bool IsVst3Destination(const std::string& Destination);
+    void SetProgramFolder(const std::string& Path);
+    // A target path ending in ".dll" (any case) ends in ".vst3" instead.
+    static void RenameForVst3(std::string& FileName);
+
+protected:
+    // The loading that follows reading the two files: the [Setup], [Pages],
+    // [Complete] keys and list sections, the licence, the required-key check.
+    void ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines);
+    void ReadBundleInfo(const TStringList& Lines);
+    // Construction after the configuration is read: the expansions, bundle
+    // items, the version key, the folders and the earlier installation.
+    void CompleteConstruction();
+
+    // What the model asks of the system.
+    virtual TStringList LoadBundleInfoLines() = 0;
+    // A string value; false when the key or value is missing, unreadable or no string.
+    virtual bool ReadRegistryString(TRegistryRoot Root, const std::string& Key,
+                                    const std::string& Name, std::string& Value) const = 0;
+    // Sub key names in registry order; false when the key cannot be opened.
+    virtual bool ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
+                                     TStringList& Names) const = 0;
+    virtual bool FileExists(const std::string& Path) const = 0;
+    virtual int64_t ComponentSize(const std::string& FolderName) const = 0;
+    virtual std::string ProgramFilesFolder() const = 0;
+    virtual std::string CommonFilesFolder() const = 0;
+    // The shell's Common Files folder alone, empty when it gives none.
+    virtual std::string ShellCommonFilesFolder() const = 0;
+    virtual std::string AppDataFolder() const = 0;
+    virtual std::string DocumentsFolder() const = 0;
+    virtual bool CurrentUserName(std::string& Name) const = 0;
+};

@@ -1,0 +1,542 @@
+// The installation model's rules, with the system replaced by fixtures: the
+// configuration syntax, variables, bundles, the earlier installation and the
+// plug-in folders.
+#include "common/Exceptions.h"
+#include "common/TextUtils.h"
+#include "config/FormatInteger.h"
+#include "config/SetupIni.h"
+#include "config/SetupModel.h"
+#include "common/DateUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+class TFakeModel : public TSetupModel {
+public:
+    TProgramVersion Version;
+    int32_t FileDate = DateTimeToDosDateTime(EncodeDateTime({2024, 5, 6, 0, 0, 0, 0}));
+    std::string BundleInfo;
+    // "M\key" or "U\key" -> value name -> text; sub keys listed explicitly.
+    std::map<std::string, std::map<std::string, std::string>> Registry;
+    std::map<std::string, TStringList> SubKeys;
+    std::set<std::string> Files;
+    std::map<std::string, int64_t> Sizes;
+    std::string ShellCommonFiles = "C:\\Program Files\\Common Files";
+    bool HasUserName = true;
+
+    TFakeModel() { Version.SetAsString("2.01"); }
+
+    const TProgramVersion& ProductVersion() const override { return Version; }
+    int32_t SetupFileDate() const override { return FileDate; }
+
+    void Load(const std::string& Ini, const std::string& License = "Licence")
+    {
+        ApplySetupIni(SplitLines(Ini), SplitLines(License));
+        CompleteConstruction();
+    }
+    using TSetupModel::ApplySetupIni;
+
+protected:
+    TStringList LoadBundleInfoLines() override { return SplitLines(BundleInfo); }
+    static std::string At(TRegistryRoot Root, const std::string& Key)
+    {
+        // "\Software\X" and "Software\X" name the same key.
+        const std::string Relative = !Key.empty() && Key[0] == '\\' ? Key.substr(1) : Key;
+        return (Root == TRegistryRoot::LocalMachine ? "M\\" : "U\\") + LowerCaseAscii(Relative);
+    }
+    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const std::string& Name,
+                            std::string& Value) const override
+    {
+        const auto K = Registry.find(At(Root, Key));
+        if (K == Registry.end())
+            return false;
+        const auto V = K->second.find(Name);
+        if (V == K->second.end())
+            return false;
+        Value = V->second;
+        return true;
+    }
+    bool ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
+                             TStringList& Names) const override
+    {
+        const auto K = SubKeys.find(At(Root, Key));
+        if (K == SubKeys.end())
+            return false;
+        Names = K->second;
+        return true;
+    }
+    bool FileExists(const std::string& Path) const override { return Files.count(Path) > 0; }
+    int64_t ComponentSize(const std::string& Folder) const override
+    {
+        const auto S = Sizes.find(Folder);
+        return S == Sizes.end() ? 0 : S->second;
+    }
+    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
+    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
+    std::string ShellCommonFilesFolder() const override { return ShellCommonFiles; }
+    std::string AppDataFolder() const override { return "C:\\Users\\me\\AppData"; }
+    std::string DocumentsFolder() const override { return "C:\\Users\\me\\Documents"; }
+    bool CurrentUserName(std::string& Name) const override
+    {
+        Name = "me";
+        return HasUserName;
+    }
+};
+
+const char* const MinimalIni =
+    "[Setup]\nProductName=Brindle Echo\nRegistryRoot=Software\\Brindle\\Echo\nDefaultFolder=Brindle\\Echo %d\n";
+
+// ---- Configuration syntax -------------------------------------------------
+
+TEST(SetupIni, SyntaxRules)
+{
+    const TSetupIni Ini(SplitLines(
+        "ProductName=before any section\r\n"
+        "  [ setup ]  \r\n"
+        "\tProductName = Brindle Echo  \t\r\n"
+        "; ProductName=comment\r\n"
+        "productname=Brindle Echo 2\r"
+        "InstallDescription=\n"
+        "IsBundle=yes\n"
+        "IgnoreMinorVersion=$0\n"
+        "[Pages]\nVstPluginFolder=0x10\nDigiPluginFolder=-1\nPersonalization=0\n"
+        "[Components]\nMain = $ProgramFolder\nMain=$VstPluginFolder\nNoEquals\n"
+        "[components]\nVst=$VstPluginFolder\nVst=$ProgramFolder\n"
+        "[GlobalRegistrySettings]\nPurchaseUrl=\n"));
+    EXPECT_EQ(Ini.ReadString("SETUP", "ProductName", "x"), "Brindle Echo 2");  // last key wins
+    EXPECT_TRUE(Ini.HasKey("Setup", "InstallDescription"));
+    EXPECT_EQ(Ini.ReadString("Setup", "InstallDescription", "default"), "");  // present and empty
+    EXPECT_EQ(Ini.ReadString("Setup", "Missing", "default"), "default");
+    EXPECT_FALSE(Ini.ReadBool("Setup", "IsBundle", false));      // no number: the default
+    EXPECT_TRUE(Ini.ReadBool("Setup", "IsBundle", true));
+    EXPECT_FALSE(Ini.ReadBool("Setup", "IgnoreMinorVersion", true));  // $0
+    EXPECT_TRUE(Ini.ReadBool("Pages", "VstPluginFolder", false));     // 0x10
+    EXPECT_TRUE(Ini.ReadBool("Pages", "DigiPluginFolder", false));    // -1
+    EXPECT_FALSE(Ini.ReadBool("Pages", "Personalization", true));
+    // The second [Components] replaces the first; lines keep order and repeats.
+    EXPECT_EQ(Ini.ReadSection("Components"), (TStringList{"Vst=$VstPluginFolder", "Vst=$ProgramFolder"}));
+    EXPECT_EQ(Ini.ReadSection("GlobalRegistrySettings"), TStringList{"PurchaseUrl="});
+    EXPECT_TRUE(Ini.ReadSection("Shortcuts").empty());
+}
+
+TEST(SetupIni, ListLinesKeepRepeatsAndLinesWithoutEquals)
+{
+    const TSetupIni Ini(SplitLines("[Components]\nMain = $ProgramFolder\nMain=$VstPluginFolder\nNoEquals\n"));
+    EXPECT_EQ(Ini.ReadSection("Components"),
+              (TStringList{"Main=$ProgramFolder", "Main=$VstPluginFolder", "NoEquals"}));
+    EXPECT_EQ(LineName("NoEquals"), "");
+    EXPECT_EQ(LineValue("a=b=c"), "b=c");
+}
+
+TEST(SetupModel, LoadingAndRequiredKeys)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) +
+           "InstallDescription=\nProductSuffix=LE\n[Shortcuts]\ndesktop=x\nStartMenu=y\n");
+    EXPECT_EQ(M.RegistryRoot, "\\Software\\Brindle\\Echo");
+    EXPECT_EQ(M.InstallDescription, "");
+    EXPECT_TRUE(M.IgnoreMinorVersion);
+    EXPECT_EQ(M.AvailableShortcuts, 3);
+    EXPECT_EQ(M.LicenseText, "Licence\r\n");
+    EXPECT_EQ(M.FullProductName(), "Brindle Echo 2.01 LE");
+    EXPECT_EQ(M.CompleteMessage.substr(0, 43), "Brindle Echo has been installed successfull");
+
+    struct {
+        const char* Ini;
+        bool Loads;
+    } Cases[] = {
+        {"[Setup]\nRegistryRoot=\\Software\\X\nDefaultFolder=X\n", true},
+        {"[Setup]\nDefaultFolder=X\n", false},
+        {"[Setup]\nRegistryRoot=X\nDefaultFolder=\n", false},
+        {"[Setup]\nRegistryRoot=X\nDefaultFolder=X\nIsBundle=1\n", false},
+        {"[Setup]\nRegistryRoot=X\nDefaultFolder=X\nIsBundle=0\n", true},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel N;
+        try {
+            N.Load(C.Ini);
+            EXPECT_TRUE(C.Loads) << C.Ini;
+        } catch (const Exception& E) {
+            EXPECT_FALSE(C.Loads) << C.Ini;
+            EXPECT_EQ(E.Message, "Invalid configuration in Setup.ini");
+        }
+    }
+}
+
+TEST(SetupModel, VersionKeysAndComponentOptions)
+{
+    TFakeModel M;
+    M.Version.SetAsString("2.10");
+    M.Load(std::string(MinimalIni) + "IgnoreMinorVersion=0\n[ComponentsOptions]\nMain=NoOverwrite\nVst=nooverwrite\n");
+    EXPECT_EQ(M.VersionKey, "2.1");
+    EXPECT_EQ(M.RegistryPath(M.VersionKey), "\\Software\\Brindle\\Echo\\2.1");
+    EXPECT_EQ(M.ComponentOptions("Main"), 1);
+    EXPECT_EQ(M.ComponentOptions("main"), 0);
+    EXPECT_EQ(M.ComponentOptions("Vst"), 0);
+    TFakeModel D;
+    D.Version.SetAsString("2.10");
+    D.Load(MinimalIni);
+    EXPECT_EQ(D.VersionKey, "2.0");
+}
+
+TEST(FormatInteger, DirectivesAndErrors)
+{
+    struct {
+        const char* Format;
+        int32_t Arg;
+        const char* Expected;  // nullptr: error text follows
+        const char* Error;
+    } Cases[] = {
+        {"Brindle\\Echo %d", 2, "Brindle\\Echo 2", nullptr},
+        {"Echo %3d", 2, "Echo   2", nullptr},
+        {"Echo %-3d|", 2, "Echo 2  |", nullptr},
+        {"Echo %.3d", 2, "Echo 002", nullptr},
+        {"Echo %0:d", 2, "Echo 2", nullptr},
+        {"100%% Echo %d", 2, "100% Echo 2", nullptr},
+        {"No directive", 2, "No directive", nullptr},
+        {"Echo %D", 7, "Echo 7", nullptr},
+        {"Echo %s", 2, nullptr, "Format 'Echo %s' invalid or incompatible with argument"},
+        {"Echo %x%", 2, nullptr, "Format 'Echo %x%' invalid or incompatible with argument"},
+        {"100%", 2, nullptr, "Format '100%' invalid or incompatible with argument"},
+        {"%d %d", 2, nullptr, "No argument for format '%d %d'"},
+        {"%1:d", 2, nullptr, "No argument for format '%1:d'"},
+        {"%*d", 2, nullptr, "No argument for format '%*d'"},
+        {"%n", 2, nullptr, "Format '%n' invalid or incompatible with argument"},
+    };
+    for (const auto& C : Cases) {
+        try {
+            EXPECT_EQ(FormatInteger(C.Format, C.Arg), C.Expected ? C.Expected : "(error)") << C.Format;
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(E.Message, C.Error ? C.Error : "(no error)") << C.Format;
+        }
+    }
+}
+
+// ---- Variables ------------------------------------------------------------
+
+TEST(SetupModel, ExpandText)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) + "PersonalizeInfo=Hello $ProductName\nInstallDescription=the help of $BundleSelectHeading\nBundleSelectHeading=Heading\n");
+    struct {
+        const char *In, *Out;
+    } Cases[] = {
+        {"$productname", "$productname"},
+        {"$ProductName and $ProductName", "Brindle Echo and Brindle Echo"},
+        {"$FullProductName", "Brindle Echo 2.01"},
+        {"v$ProductVersion", "v2.01"},
+        {"$PersonalizeInfo", "Hello $ProductName"},  // inserted after $ProductName was replaced
+        {"$InstallDescription", "the help of Heading"},
+        {"$Undeclared stays", "$Undeclared stays"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(M.ExpandText(C.In), C.Out) << C.In;
+    M.PersonalizeInfo.clear();
+    EXPECT_EQ(M.ExpandText("identify yourself. $PersonalizeInfo"), "identify yourself. ");
+    M.IsBundle = true;
+    EXPECT_EQ(M.ExpandText("$FullProductName"), "Brindle Echo");
+}
+
+TEST(SetupModel, ExpandFolders)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) +
+           "[Folders]\nPresets=$ApplicationData\\Brindle\\Presets\nPre=P:\\Short\nData=%Later\\Data\nLater=D:\\Later\n");
+    M.ProgramFolder = "C:\\Program Files\\Brindle\\Echo 2\\";
+    M.VstPluginFolder = "C:\\VST";
+    TSetupBundleItem Item(M, "Echo", "2.01", "Brindle Echo");
+    struct {
+        const char* In;
+        const TSetupBundleItem* Item;
+        const char* Out;
+    } Cases[] = {
+        {"$ProgramFolder\\Readme.txt", nullptr, "C:\\Program Files\\Brindle\\Echo 2\\Readme.txt"},
+        {"$ProgramFolder\\a;$ProgramFolder\\b", nullptr, "C:\\Program Files\\Brindle\\Echo 2\\a;$ProgramFolder\\b"},
+        {"$Vst3ProgramFolder", nullptr, "C:\\Program Files\\Brindle\\Echo 2"},
+        {"$Vst3PluginFolder", nullptr, "C:\\Program Files\\Common Files\\VST3"},
+        {"$DigiPluginFolder", nullptr, "C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins"},
+        {"%Presets\\Factory", nullptr, "C:\\Users\\me\\AppData\\Brindle\\Presets\\Factory"},
+        {"%Pre\\x", nullptr, "P:\\Short\\x"},
+        {"%Data", nullptr, "D:\\Later\\Data"},
+        {"$BundleItemProductName", nullptr, ""},
+        {"$BundleItem\\x", nullptr, ""},
+        {"$BundleItemProductName/$BundleItem/$BundleItem", &Item, "Brindle Echo/Echo/Echo"},
+        {"$Undeclared", nullptr, "$Undeclared"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(M.ExpandFolders(C.In, C.Item), C.Out) << C.In;
+
+    M.VstPluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$VstPluginFolder\\x", nullptr), "");
+    M.VstPluginInstall = true;
+    M.VstPluginFolder.clear();
+    EXPECT_EQ(M.ExpandFolders("$VstPluginFolder", nullptr), "");
+    M.Vst3PluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$Vst3ProgramFolder", nullptr), "");
+    // A name that begins a later one matches inside it: plain text search.
+    M.Folders = {"Pre=P:\\Short", "Presets=X"};
+    EXPECT_EQ(M.ExpandFolders("%Presets\\Factory", nullptr), "P:\\Shortsets\\Factory");
+    EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder", nullptr), "");
+    M.DigiPluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$DigiPluginFolder", nullptr), "");
+}
+
+TEST(SetupModel, FoldersValueWithoutSwitchedOffTestCarriesVariables)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) + "[Folders]\nPlug=$VstPluginFolder\\Sub\n");
+    M.VstPluginFolder = "C:\\VST";
+    M.VstPluginInstall = false;
+    // Only the text passed in is tested; a variable from a [Folders] value expands.
+    EXPECT_EQ(M.ExpandFolders("%Plug", nullptr), "C:\\VST\\Sub");
+}
+
+TEST(SetupModel, SplitRegistryPath)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) + "IsBundle=1\nBundleRegistryRoot=Software\\Brindle\n");
+    TSetupBundleItem Item(M, "Echo", "3.10", "Brindle Echo");
+    struct {
+        const char* Path;
+        const TSetupBundleItem* Item;
+        const char *Value, *Key;
+    } Cases[] = {
+        {"Options\\LastPreset", nullptr, "LastPreset", "\\Software\\Brindle\\Echo\\2.0\\Options"},
+        {"Owner", nullptr, "Owner", "\\Software\\Brindle\\Echo\\2.0"},
+        {"", nullptr, "", "\\Software\\Brindle\\Echo\\2.0"},
+        {"$BundleItem\\Path", &Item, "Path", "\\Software\\Brindle\\Echo\\3.0"},
+        {"Owner", &Item, "Owner", ""},
+    };
+    for (const auto& C : Cases) {
+        std::string Value, Key;
+        M.SplitRegistryPath(C.Path, "2.0", C.Item, Value, Key);
+        EXPECT_EQ(Value, C.Value) << C.Path;
+        EXPECT_EQ(Key, C.Key) << C.Path;
+    }
+}
+
+// ---- Earlier installation and folders -------------------------------------
+
+class PreviousVersionTest : public ::testing::Test {
+protected:
+    TFakeModel M;
+    void SetUp() override
+    {
+        M.SubKeys["M\\software\\brindle\\echo"] = {"1.0", "2.0", "Backup"};
+        M.Registry["M\\software\\brindle\\echo\\1.0"] = {{"VersionString", "1.02"}, {"Location", "C:\\Old\\Echo 1"}};
+        M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"VersionString", "2.00"}, {"Location", "D:\\Echo 2\\"}};
+    }
+    void Load(const char* Version, const std::string& Extra = "")
+    {
+        M.Version.SetAsString(Version);
+        M.Load(std::string(MinimalIni) + Extra);
+    }
+};
+
+TEST_F(PreviousVersionTest, SameMajorUpgradeTakesTheEarlierFolder)
+{
+    Load("2.01");
+    EXPECT_TRUE(M.IsInstalled);
+    EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");
+    EXPECT_EQ(M.InstalledVersionKey, "2.0");
+    EXPECT_EQ(M.ProgramFolder, "D:\\Echo 2\\");
+    EXPECT_EQ(M.InstalledLocation, "D:\\Echo 2\\");
+}
+
+TEST_F(PreviousVersionTest, LaterMajorVersionsAreIgnored)
+{
+    Load("1.05");
+    EXPECT_EQ(M.InstalledVersion.AsString(), "1.02");
+    EXPECT_EQ(M.ProgramFolder, "C:\\Old\\Echo 1\\");
+}
+
+TEST_F(PreviousVersionTest, NewMajorVersionKeepsItsDefaultFolder)
+{
+    Load("3.00");
+    EXPECT_TRUE(M.IsInstalled);
+    EXPECT_EQ(M.ProgramFolder, "C:\\Program Files\\Brindle\\Echo 3");
+    EXPECT_EQ(M.InstalledLocation, "D:\\Echo 2\\");
+}
+
+TEST_F(PreviousVersionTest, InstalledFilesMustExist)
+{
+    Load("2.01", "[InstalledFiles]\n2=Echo.dll\n");
+    EXPECT_FALSE(M.IsInstalled);
+    EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");  // kept, but does not count
+    EXPECT_EQ(M.ProgramFolder, "C:\\Program Files\\Brindle\\Echo 2");
+
+    TFakeModel& N = M;
+    N.Files.insert("D:\\Echo 2\\Echo.dll");
+    N.Load(std::string(MinimalIni) + "[InstalledFiles]\n2=Echo.dll\n1=Other.dll\n");
+    EXPECT_TRUE(N.IsInstalled);
+    EXPECT_EQ(N.ProgramFolder, "D:\\Echo 2\\");
+}
+
+TEST_F(PreviousVersionTest, SubKeyNameStandsInForAMissingVersionString)
+{
+    M.SubKeys["M\\software\\brindle\\echo"] = {"2.0", "Backup"};
+    M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"Location", "E:\\E2"}};
+    Load("2.01");
+    EXPECT_TRUE(M.IsInstalled);
+    EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");
+    EXPECT_EQ(M.ProgramFolder, "E:\\E2\\");  // no [InstalledFiles] line: no file test
+}
+
+TEST_F(PreviousVersionTest, NoProductKey)
+{
+    M.SubKeys.clear();
+    Load("2.01");
+    EXPECT_FALSE(M.IsInstalled);
+    EXPECT_EQ(M.ProgramFolder, "C:\\Program Files\\Brindle\\Echo 2");
+    EXPECT_EQ(M.InstalledVersion.AsString(), "0.00");
+}
+
+TEST_F(PreviousVersionTest, StoredFoldersAndOwnerCarryOverWithinAMajorVersion)
+{
+    M.Registry["U\\software\\brindle\\echo\\2.0\\paths"] = {{"Presets", "P:\\Mine"}};
+    M.Registry["U\\software\\brindle\\echo\\2.0"] = {{"Owner", "Ann"}};
+    const std::string Extra = "PersonalizeOwner=Owner\n[Folders]\nPresets=$Documents\\Presets\nOther=X:\\Other\n"
+                              "[FoldersRegistry]\npresets=Paths\\Presets\n";
+    Load("2.01", Extra);
+    EXPECT_EQ(M.FolderValue(0), "P:\\Mine\\");
+    EXPECT_EQ(M.FolderValue(1), "X:\\Other");  // no [FoldersRegistry] line: default value, unset
+    EXPECT_EQ(M.OwnerName, "Ann");
+    EXPECT_EQ(M.InstalledOwner, "Ann");
+
+    TFakeModel& N = M;
+    N.Version.SetAsString("3.00");
+    N.Load(std::string(MinimalIni) + Extra);
+    EXPECT_EQ(N.FolderValue(0), "$Documents\\Presets");
+    EXPECT_EQ(N.OwnerName, "Ann");  // the owner comes from any earlier installation
+    N.HasUserName = false;
+    N.SubKeys.clear();
+    N.Load(std::string(MinimalIni) + Extra);
+    EXPECT_EQ(N.OwnerName, "");
+}
+
+TEST(SetupModel, PluginFolders)
+{
+    TFakeModel M;
+    M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\Steinberg\\VstPlugins"}};
+    M.Load(MinimalIni);
+    EXPECT_EQ(M.VstPluginFolder, "C:\\Steinberg\\VstPlugins");
+    EXPECT_EQ(M.DigiPluginFolder, "C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins");
+    EXPECT_EQ(M.Vst3PluginFolder, "C:\\Program Files\\Common Files\\VST3");
+    EXPECT_EQ(M.ApplicationDataFolder, "C:\\Users\\me\\AppData");
+    TFakeModel N;
+    N.ShellCommonFiles.clear();
+    N.Load(MinimalIni);
+    EXPECT_EQ(N.Vst3PluginFolder, "VST3");
+    EXPECT_EQ(N.VstPluginFolder, "");
+}
+
+// ---- VST 3 ----------------------------------------------------------------
+
+TEST(SetupModel, Vst3ComponentsOfBundles)
+{
+    const std::string Ini = std::string(MinimalIni) +
+        "IsBundle=1\nBundleRegistryRoot=Software\\Brindle\n[Components]\n"
+        "$BundleItemX=$VstPluginFolder\n$BundleItemX=$Vst3PluginFolder\n";
+    struct {
+        std::map<std::string, int64_t> Sizes;
+        bool Available;
+        const char* List;
+    } Cases[] = {
+        {{{"AX", 10}, {"BX", 5}, {"CX", 1}}, true, ""},
+        {{{"AX", 10}, {"CX", 1}}, true, "A, C"},
+        {{}, false, ""},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.BundleInfo = "A=1.00\nB=1.00\nC=1.00\n";
+        M.Sizes = C.Sizes;
+        M.Load(Ini);
+        EXPECT_EQ(M.Vst3Available, C.Available);
+        EXPECT_EQ(M.Vst3ItemList, C.List);
+    }
+    TFakeModel Single;
+    Single.Sizes = {{"VstX", 1}};
+    Single.Load(std::string(MinimalIni) + "[Components]\nVstX=$VstPluginFolder\nVstX=$Vst3ProgramFolder\n");
+    EXPECT_TRUE(Single.Vst3Available);
+    EXPECT_FALSE(TSetupModel::IsVst3Destination("$VstPluginFolder"));
+    EXPECT_TRUE(TSetupModel::IsVst3Destination("$Vst3ProgramFolder"));
+}
+
+TEST(SetupModel, RenameForVst3)
+{
+    struct {
+        const char *In, *Out;
+    } Cases[] = {
+        {"C:\\VST3\\Echo.dll", "C:\\VST3\\Echo.vst3"},
+        {"C:\\VST3\\ECHO.DLL", "C:\\VST3\\ECHO.vst3"},
+        {"C:\\VST3\\Echo.dll.txt", "C:\\VST3\\Echo.dll.txt"},
+        {"C:\\VST3\\Echo.Dll", "C:\\VST3\\Echo.vst3"},
+        {"C:\\VST3.dll\\Readme", "C:\\VST3.dll\\Readme"},
+    };
+    for (const auto& C : Cases) {
+        std::string Name = C.In;
+        TSetupModel::RenameForVst3(Name);
+        EXPECT_EQ(Name, C.Out);
+    }
+}
+
+// ---- Bundles --------------------------------------------------------------
+
+TEST(SetupModel, BundleItems)
+{
+    TFakeModel M;
+    M.BundleInfo =
+        "[Products]\n\n;Echo=2.01\nEcho = 2.01\nReverb=1.10\nPlate=2.01,Brindle, Plate\n=3.00\nNoEquals\n";
+    M.Load(std::string(MinimalIni) + "IsBundle=1\nBundleRegistryRoot=Software\\Brindle\nBundleItemName=Brindle $BundleItem $BundleItem\n");
+    ASSERT_EQ(M.BundleItemCount(), 4u);
+    EXPECT_EQ(M.BundleItem(0).Name, ";Echo");
+    EXPECT_EQ(M.BundleItem(1).Name, "Echo ");
+    EXPECT_EQ(M.BundleItem(1).Version.AsString(), "2.01");
+    EXPECT_EQ(M.BundleItem(1).Caption, "Brindle Echo  Echo   2.01");
+    EXPECT_EQ(M.BundleItem(2).ProductName, "Reverb");
+    EXPECT_EQ(M.BundleItem(3).ProductName, "Brindle, Plate");
+    EXPECT_TRUE(M.BundleItem(3).Selected);
+
+    // The setup data's day with the version as time of day.
+    const TDateParts P = DosDateTimeToParts(M.BundleItem(2).FileDate);
+    EXPECT_EQ(P.Year, 2024);
+    EXPECT_EQ(P.Day, 6);
+    EXPECT_EQ(P.Hour, 1);
+    EXPECT_EQ(P.Minute, 10);
+    EXPECT_EQ(DosDateTimeToParts(M.BundleItem(1).FileDate).Minute, 1);
+
+    TFakeModel Plain;
+    Plain.BundleInfo = "Echo=2.01\n";
+    Plain.Load(std::string(MinimalIni) + "IsBundle=1\nBundleRegistryRoot=X\n");
+    EXPECT_EQ(Plain.BundleItem(0).Caption, " 2.01");
+}
+
+TEST(SetupModel, BundleVersionsThatCannotBeATime)
+{
+    struct {
+        const char* Line;
+        const char* Error;
+    } Cases[] = {
+        {"Echo=1.59", nullptr},
+        {"Echo=23.59", nullptr},
+        {"Echo=1.60", "Invalid argument to time encode"},
+        {"Echo=24.00", "Invalid argument to time encode"},
+        {"Echo=beta,Brindle Echo", "'beta' is not a valid version number"},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.BundleInfo = C.Line;
+        try {
+            M.Load(std::string(MinimalIni) + "IsBundle=1\nBundleRegistryRoot=X\n");
+            EXPECT_EQ(C.Error, nullptr) << C.Line;
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message, C.Error ? C.Error : "(loads)") << C.Line;
+        }
+    }
+}
+
+}  // namespace
