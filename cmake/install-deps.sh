@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-  libz-mingw-w64-dev zlib1g-dev libdeflate-dev googletest
+  libz-mingw-w64-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
   wine wine32 xvfb xauth xdotool imagemagick
   osslsigncode liblnk-utils dpkg-dev"
 
