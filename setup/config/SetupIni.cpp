@@ -1,5 +1,6 @@
 #include "SetupIni.h"
 
+#include "common/PathUtils.h"
 #include "common/TextUtils.h"
 
 TSetupIni::TSetupIni(const std::vector<std::string>& Lines)
@@ -86,6 +87,16 @@ int TSetupIni::LineNumberOf(const std::string& Section, size_t Index) const
 {
     const TSection* S = Find(Section);
     return S && Index < S->LineNumbers.size() ? S->LineNumbers[Index] : 0;
+}
+
+int TSetupIni::KeyLineNumber(const std::string& Section, const std::string& Key) const
+{
+    const TSection* S = Find(Section);
+    int Number = 0;
+    for (size_t I = 0; S && I < S->Lines.size(); ++I)
+        if (SameTextAscii(LineName(S->Lines[I]), Key))
+            Number = S->LineNumbers[I];
+    return Number;
 }
 
 std::string LineName(const std::string& Line)

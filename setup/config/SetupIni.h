@@ -21,8 +21,9 @@ public:
     // Every line of the section in file order, as "key=value" with both sides
     // trimmed, or unchanged when it has no "=".
     std::vector<std::string> ReadSection(const std::string& Section) const;
-    // The line number (from 1) in the file of a section's N-th line, for messages.
+    // Line numbers (from 1) in the file, for messages; 0 when not there.
     int LineNumberOf(const std::string& Section, size_t Index) const;
+    int KeyLineNumber(const std::string& Section, const std::string& Key) const;
 
 private:
     struct TSection {

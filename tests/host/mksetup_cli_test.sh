@@ -14,7 +14,7 @@ expect_rc() {  # expected-rc command...
 
 P=$T/product
 mkdir -p "$P/Main/Docs" "$P/Vst"
-printf '[Setup]\nProductName=Echo\n' > "$P/Setup.ini"
+printf '[Setup]\nProductName=Echo\nRegistryRoot=Software\\Brindle\\Echo\nDefaultFolder=Brindle\\Echo %%d\n[Components]\nMain=$ProgramFolder\n' > "$P/Setup.ini"
 printf 'Licence\n' > "$P/Setup.lic"
 head -c 100000 /dev/urandom > "$P/Main/Echo.dll"
 printf 'manual' > "$P/Main/Docs/Manual.txt"
@@ -63,6 +63,27 @@ expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version 2.01 --stub "$T/Setup.
 grep -q "already carries setup data" "$T/err" || fail "packed stub accepted"
 expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version abc --stub "$T/stub.exe"
 grep -q "'abc' is not a valid version number" "$T/err" || fail "bad version"
+
+# The configuration is checked with the installer's own reader before packing.
+cp "$P/Setup.ini" "$T/good.ini"
+check_config() {  # expected-rc grep-pattern
+  expect_rc "$1" "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
+  grep -q -- "$2" "$T/err" || fail "config check: wanted '$2', got: $(cat "$T/err")"
+}
+printf '[Setup]\nProductName=Echo\nDefaultFolder=Echo\n' > "$P/Setup.ini"
+check_config 1 "Setup.ini: Invalid configuration in Setup.ini: \\[Setup\\] RegistryRoot is missing or empty"
+printf '[Setup]\nRegistryRoot=X\nDefaultFolder=Echo %%s\n' > "$P/Setup.ini"
+check_config 1 "Setup.ini:3: Format 'Echo %s' invalid or incompatible with argument"
+printf '[Setup]\nRegistryRoot=X\nDefaultFolder=E\nIsBundle=1\nBundleRegistryRoot=Y\n' > "$P/Setup.ini"
+check_config 1 "BundleInfo.ini: missing"
+printf 'Echo=2.01\nReverb=1.60\n' > "$P/BundleInfo.ini"
+check_config 1 "BundleInfo.ini:2: Invalid argument to time encode"
+printf 'Echo=beta,Brindle Echo\n' > "$P/BundleInfo.ini"
+check_config 1 "BundleInfo.ini:1: 'beta' is not a valid version number"
+rm "$P/BundleInfo.ini"
+{ cat "$T/good.ini"; printf 'Missing=$ProgramFolder\n'; } > "$P/Setup.ini"
+check_config 0 "Setup.ini:7: warning: \\[Components\\] names the folder \"Missing\""
+cp "$T/good.ini" "$P/Setup.ini"
 
 # Usage errors exit 2; --help documents every option.
 expect_rc 2 "$MKSETUP"

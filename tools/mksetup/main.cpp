@@ -1,5 +1,6 @@
 // mksetup: builds an installer from a product folder, and lists, verifies and
 // extracts what an installer carries.
+#include "ConfigCheck.h"
 #include "Cp1252.h"
 #include "Packer.h"
 #include "common/DateUtils.h"
@@ -195,6 +196,8 @@ int Build(const std::vector<std::string>& Args)
     }
 
     const TSourceEntry Root = ScanProductFolder(ProductDir);
+    for (const std::string& Warning : CheckConfiguration(Root, Options.Version))
+        std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
 
     // Write beside the target and rename at the end: a failed build leaves
     // an earlier installer as it was.

@@ -1,0 +1,119 @@
+#include "ConfigCheck.h"
+
+#include "common/DateUtils.h"
+#include "common/PathUtils.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "config/FormatInteger.h"
+#include "config/SetupIni.h"
+#include "config/SetupModel.h"
+
+namespace {
+
+const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Name, bool Folder)
+{
+    for (const TSourceEntry& E : Root.Children)
+        if (E.IsFolder == Folder && SameTextAscii(E.Name, Name))
+            return &E;
+    return nullptr;
+}
+
+TStringList ReadLines(const TSourceEntry& File)
+{
+    TFileStream In(File.SourcePath, FileMode::OpenRead);
+    std::string Text(static_cast<size_t>(In.Size()), '\0');
+    In.ReadBuffer(&Text[0], Text.size());
+    return SplitLines(Text);
+}
+
+std::string At(const TSourceEntry& File, int Line)
+{
+    return Line > 0 ? File.SourcePath + ":" + std::to_string(Line) : File.SourcePath;
+}
+
+// The model as the installer builds it, without a machine to look at: only
+// the loading rules and the bundle items run.
+class TCheckModel : public TSetupModel {
+public:
+    explicit TCheckModel(const TProgramVersion& Version) : FVersion(Version)
+    {
+        FDate = DateTimeToDosDateTime(EncodeDateTime({2000, 1, 1, 0, 0, 0, 0}));
+    }
+    const TProgramVersion& ProductVersion() const override { return FVersion; }
+    int32_t SetupFileDate() const override { return FDate; }
+    using TSetupModel::ApplySetupIni;
+    using TSetupModel::ReadBundleInfo;
+
+protected:
+    TStringList LoadBundleInfoLines() override { return {}; }
+    bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string&,
+                            std::string&) const override { return false; }
+    bool ReadRegistrySubKeys(TRegistryRoot, const std::string&, TStringList&) const override
+    {
+        return false;
+    }
+    bool FileExists(const std::string&) const override { return false; }
+    int64_t ComponentSize(const std::string&) const override { return 0; }
+    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
+    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
+    std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
+    std::string AppDataFolder() const override { return "C:\\AppData"; }
+    std::string DocumentsFolder() const override { return "C:\\Documents"; }
+    bool CurrentUserName(std::string&) const override { return false; }
+
+private:
+    TProgramVersion FVersion;
+    int32_t FDate;
+};
+
+}  // namespace
+
+std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TProgramVersion& Version)
+{
+    const TSourceEntry& IniFile = *FindTopLevel(Root, "Setup.ini", false);
+    const TSourceEntry& LicFile = *FindTopLevel(Root, "Setup.lic", false);
+    const TStringList IniLines = ReadLines(IniFile);
+    const TSetupIni Ini(IniLines);
+    TCheckModel Model(Version);
+    try {
+        Model.ApplySetupIni(IniLines, ReadLines(LicFile));
+    } catch (const Exception& E) {
+        const char* Missing = Model.RegistryRoot.empty()    ? "RegistryRoot"
+                              : Model.DefaultFolder.empty() ? "DefaultFolder"
+                                                            : "BundleRegistryRoot";
+        throw EPackError(At(IniFile, Ini.KeyLineNumber("Setup", Missing)) + ": " + E.Message +
+                         ": [Setup] " + Missing + " is missing or empty");
+    }
+    try {
+        FormatInteger(Model.DefaultFolder, Version.Major);
+    } catch (const Exception& E) {
+        throw EPackError(At(IniFile, Ini.KeyLineNumber("Setup", "DefaultFolder")) + ": " + E.Message);
+    }
+
+    if (Model.IsBundle) {
+        const TSourceEntry* Bundle = FindTopLevel(Root, "BundleInfo.ini", false);
+        if (!Bundle)
+            throw EPackError(Root.SourcePath + "/BundleInfo.ini: missing; IsBundle=1 needs it");
+        const TStringList Lines = ReadLines(*Bundle);
+        for (size_t I = 0; I < Lines.size(); ++I) {
+            try {
+                Model.ReadBundleInfo({Lines[I]});
+            } catch (const Exception& E) {
+                throw EPackError(At(*Bundle, static_cast<int>(I + 1)) + ": " + E.Message);
+            }
+        }
+    }
+
+    std::vector<std::string> Warnings;
+    const TStringList Components = Ini.ReadSection("Components");
+    for (size_t I = 0; I < Components.size(); ++I) {
+        const std::string Folder = LineName(Components[I]);
+        if (Folder.empty() || Contains(Folder, "$") || Contains(Folder, "%"))
+            continue;
+        if (!FindTopLevel(Root, Folder, true))
+            Warnings.push_back(At(IniFile, Ini.LineNumberOf("Components", I)) +
+                               ": warning: [Components] names the folder \"" + Folder +
+                               "\", which the product folder does not have");
+    }
+    return Warnings;
+}
