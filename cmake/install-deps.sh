@@ -7,7 +7,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   libz-mingw-w64-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
   wine wine32 xvfb xauth xdotool imagemagick
-  osslsigncode liblnk-utils dpkg-dev"
+  osslsigncode liblnk-utils openssl dpkg-dev"
 
 missing=""
 dpkg --print-foreign-architectures | grep -qx i386 || missing="i386-arch"

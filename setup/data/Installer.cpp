@@ -5,6 +5,7 @@
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
+#include "common/ShellUtils.h"
 #include "common/Stream.h"
 
 using namespace SetupData;
@@ -178,4 +179,10 @@ void TInstaller::LogRegistryKey(HKEY Root, const std::string& Key)
         AddLogItem(lkClassesKey, Key);
     else if (Root == HKEY_LOCAL_MACHINE)
         AddLogItem(lkMachineKey, Key);
+}
+
+void TInstaller::CreateShortcut(const std::string& LinkFile, const std::string& Target)
+{
+    CreateShellLink(LinkFile, Target);
+    AddLogItem(lkFile, LinkFile);
 }

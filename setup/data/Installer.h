@@ -55,6 +55,18 @@ public:
     bool CreateFolder(const std::string& Path, bool WholeTree);
     void LogRegistryKey(HKEY Root, const std::string& Key);
 
+    // Writes the shell link LinkFile to Target and logs LinkFile as a file.
+    void CreateShortcut(const std::string& LinkFile, const std::string& Target);
+    // Writes FileName as a copy of the running program marked as uninstaller,
+    // followed by the uninstall data (the log so far, Version and ExtraData),
+    // then registers it with Windows under KeyName, replacing every earlier
+    // registration of the same file. File errors escape before the registry
+    // is touched; registry errors are ignored.
+    void WriteUninstaller(const std::string& FileName, const std::string& KeyName,
+                          const std::string& DisplayName, const std::string& ExtraData);
+    // Writes the uninstall data record at the stream's position.
+    void WriteUninstallData(TStream& Stream, const std::string& ExtraData) const;
+
 private:
     int64_t ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
                            int32_t Date, int Depth);

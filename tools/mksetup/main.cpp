@@ -1,5 +1,6 @@
 // mksetup: builds an installer from a product folder, and lists, verifies and
-// extracts what an installer carries.
+// extracts what an installer carries; lists and verifies what an uninstaller
+// recorded.
 #include "ConfigCheck.h"
 #include "Cp1252.h"
 #include "Packer.h"
@@ -7,6 +8,7 @@
 #include "common/Stream.h"
 #include "data/SetupDataFormat.h"
 #include "data/SetupDataReader.h"
+#include "data/UninstallData.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,9 +55,12 @@ const char* const Help =
     "  --dat           write a bare Setup.dat (read from beside Setup.exe) instead\n"
     "  --jobs N        compression threads (default: all cores)\n"
     "\n"
-    "list FILE      version, date and the tree with sizes of a Setup.exe or Setup.dat\n"
+    "list FILE      version, date and the tree with sizes of a Setup.exe or Setup.dat;\n"
+    "               of an Uninst.exe or Uninstall.dat: version, product name and the\n"
+    "               install log, the record of what the installation created\n"
     "verify FILE    checks signature, checksum, names and that every stream inflates\n"
-    "               to exactly its size; exit code 0 when all is well\n"
+    "               to exactly its size; of an uninstaller: signature, version record,\n"
+    "               lengths and log lines; exit code 0 when all is well\n"
     "extract FILE DIR  writes the tree into DIR\n"
     "\n"
     "Exit codes: 0 success, 1 a bad input or a damaged installer, 2 bad usage.\n";
@@ -266,6 +271,56 @@ std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
     return File;
 }
 
+// An uninstaller (Uninst.exe) or its data file (Uninstall.dat), positioned at
+// the uninstall data; nullptr for any other file.
+std::unique_ptr<TFileStream> OpenUninstallFile(const std::string& FileName)
+{
+    auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
+    char Magic[sizeof UninstallData::Signature] = {};
+    File->Read(Magic, sizeof Magic);
+    if (Magic[0] == 'M' && Magic[1] == 'Z') {
+        File->SetPosition(PayloadOffsetPos);
+        const int32_t Offset = File->ReadInt32();
+        if (File->ReadInt32() != UninstallerFlagValue)
+            return nullptr;
+        if (Offset <= 0)
+            throw ESetupError(FileName +
+                              ": carries no uninstall data; the uninstaller reads Uninstall.dat beside it");
+        File->SetPosition(Offset);
+    } else if (std::memcmp(Magic, UninstallData::Signature, sizeof Magic) == 0) {
+        File->SetPosition(0);
+    } else {
+        return nullptr;
+    }
+    return File;
+}
+
+int ListUninstaller(TStream& Stream)
+{
+    const UninstallData::TRecord R = UninstallData::Read(Stream);
+    const std::string Product(R.ExtraData.begin(), R.ExtraData.end());
+    std::printf("Uninstaller\nVersion: %s\nProduct: %s\n\nInstall log, %zu lines:\n",
+                R.Version.AsString().c_str(), Cp1252ToUtf8(Product).c_str(), R.Log.size());
+    for (const std::string& Line : R.Log)
+        std::printf("  %s\n", Cp1252ToUtf8(Line).c_str());
+    return 0;
+}
+
+int VerifyUninstaller(const std::string& FileName, TStream& Stream)
+{
+    const UninstallData::TRecord R = UninstallData::Read(Stream);
+    for (size_t I = 0; I < R.Log.size(); ++I) {
+        const std::string& Line = R.Log[I];
+        if (Line.size() < 2 || std::strchr(LogKindLetters, Line[0]) == nullptr)
+            throw ESetupError(FileName + ": install log line " + std::to_string(I + 1) +
+                              " is not a kind letter of " + LogKindLetters +
+                              " followed by a path: " + Cp1252ToUtf8(Line));
+    }
+    std::printf("%s: OK, uninstaller, version %s, %zu log lines\n", FileName.c_str(),
+                R.Version.AsString().c_str(), R.Log.size());
+    return 0;
+}
+
 struct TOpenedSetup {
     std::unique_ptr<TFileStream> File;
     THeader Header;
@@ -316,6 +371,8 @@ void ListLevel(TStream& Stream, int64_t LevelEnd, int Depth, TTotals& Totals)
 
 int List(const std::string& FileName)
 {
+    if (const std::unique_ptr<TFileStream> Uninstaller = OpenUninstallFile(FileName))
+        return ListUninstaller(*Uninstaller);
     TOpenedSetup S = OpenAndCheck(FileName);
     std::printf("Version: %s\nDate:    %s\n\n%12s  %12s  %s\n", S.Version.AsString().c_str(),
                 FormatDate(S.Header.Date).c_str(), "size", "packed", "name");
@@ -351,6 +408,8 @@ void VerifyLevel(TStream& Stream, int64_t LevelEnd, const std::string& Path, TTo
 
 int Verify(const std::string& FileName)
 {
+    if (const std::unique_ptr<TFileStream> Uninstaller = OpenUninstallFile(FileName))
+        return VerifyUninstaller(FileName, *Uninstaller);
     TOpenedSetup S = OpenAndCheck(FileName);
     TTotals Totals;
     VerifyLevel(*S.File, S.DataEnd, "", Totals);

@@ -1,0 +1,69 @@
+#include "PeImage.h"
+
+#include "Stream.h"
+
+namespace PeImage {
+
+namespace {
+
+bool ReadAt(TStream& S, int64_t Pos, void* Buffer, size_t Count, int64_t Size)
+{
+    if (Pos < 0 || Pos + static_cast<int64_t>(Count) > Size)
+        return false;
+    S.SetPosition(Pos);
+    S.ReadBuffer(Buffer, Count);
+    return true;
+}
+
+uint32_t LittleEndian32(const uint8_t* B)
+{
+    return uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24;
+}
+
+}  // namespace
+
+bool ClearCutCertificateTable(TStream& Image, int64_t FileLength)
+{
+    const int64_t Size = Image.Size();
+    uint8_t B[8];
+    if (!ReadAt(Image, 0, B, 2, Size) || B[0] != 'M' || B[1] != 'Z')
+        return false;
+    if (!ReadAt(Image, NewHeaderPos, B, 4, Size))
+        return false;
+    const int64_t Pe = LittleEndian32(B);
+    if (!ReadAt(Image, Pe, B, 4, Size) || B[0] != 'P' || B[1] != 'E' || B[2] || B[3])
+        return false;
+    const int64_t Optional = Pe + OptionalHeaderPos;
+    // SizeOfOptionalHeader in the COFF header bounds the data directory.
+    if (!ReadAt(Image, Pe + 20, B, 2, Size))
+        return false;
+    const int64_t OptionalSize = B[0] | B[1] << 8;
+    if (!ReadAt(Image, Optional, B, 2, Size))
+        return false;
+    const int Magic = B[0] | B[1] << 8;
+    int64_t Directory;
+    if (Magic == Pe32Magic)
+        Directory = Pe32DataDirectoryPos;
+    else if (Magic == Pe32PlusMagic)
+        Directory = Pe32PlusDataDirectoryPos;
+    else
+        return false;
+    // NumberOfRvaAndSizes sits just in front of the directory.
+    if (!ReadAt(Image, Optional + Directory - 4, B, 4, Size) ||
+        LittleEndian32(B) <= SecurityDirectoryIndex)
+        return false;
+    const int64_t Entry = Directory + SecurityDirectoryIndex * 8;
+    if (Entry + 8 > OptionalSize || !ReadAt(Image, Optional + Entry, B, 8, Size))
+        return false;
+    // For this entry the address is a file offset, not an RVA.
+    const int64_t TableStart = LittleEndian32(B);
+    const int64_t TableSize = LittleEndian32(B + 4);
+    if ((TableStart == 0 && TableSize == 0) || TableStart + TableSize <= FileLength)
+        return false;
+    const uint8_t Zero[8] = {};
+    Image.SetPosition(Optional + Entry);
+    Image.WriteBuffer(Zero, sizeof Zero);
+    return true;
+}
+
+}  // namespace PeImage

@@ -1,0 +1,28 @@
+// The few facts of a Windows program's PE header that the uninstaller copy
+// needs. Portable: works on a stream, no windows.h.
+#pragma once
+
+#include <cstdint>
+
+class TStream;
+
+namespace PeImage {
+
+// Offsets in the PE header (from the "PE\0\0" signature).
+constexpr int NewHeaderPos = 0x3C;         // e_lfanew in the MZ header
+constexpr int OptionalHeaderPos = 24;      // behind the signature and the COFF header
+constexpr uint16_t Pe32Magic = 0x10B;
+constexpr uint16_t Pe32PlusMagic = 0x20B;
+constexpr int Pe32DataDirectoryPos = 96;   // in the optional header
+constexpr int Pe32PlusDataDirectoryPos = 112;
+constexpr int SecurityDirectoryIndex = 4;  // IMAGE_DIRECTORY_ENTRY_SECURITY
+
+// A copy of a program cut at FileLength loses an Authenticode signature that
+// lay behind that point. When the image's certificate table does not lie
+// wholly inside the first FileLength bytes, its data-directory entry is set
+// to zero so that the copy is a well-formed unsigned program. Returns whether
+// the entry was cleared; a stream that holds no PE image is left alone. The
+// stream's position is not kept.
+bool ClearCutCertificateTable(TStream& Image, int64_t FileLength);
+
+}  // namespace PeImage

@@ -1,0 +1,217 @@
+#include "ShellUtils.h"
+
+#include "ComPtr.h"
+#include "Exceptions.h"
+#include "PathUtils.h"
+#include "Registry.h"
+#include "Stream.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int FolderCsidl[] = {
+    CSIDL_BITBUCKET,       CSIDL_DESKTOPDIRECTORY, CSIDL_NETHOOD,  CSIDL_PERSONAL,
+    CSIDL_PROGRAMS,        CSIDL_RECENT,           CSIDL_SENDTO,   CSIDL_STARTMENU,
+    CSIDL_STARTUP,         CSIDL_TEMPLATES,        CSIDL_APPDATA,  CSIDL_PROGRAM_FILES,
+    CSIDL_PROGRAM_FILES_COMMON,
+};
+static_assert(sizeof FolderCsidl / sizeof FolderCsidl[0] == sfCommonFiles + 1,
+              "one CSIDL per special folder");
+
+// An item identifier list, freed with the shell's allocator.
+class TItemIdList {
+public:
+    TItemIdList() = default;
+    ~TItemIdList()
+    {
+        TComPtr<IMalloc> Malloc;
+        if (FList && SUCCEEDED(SHGetMalloc(Malloc.Receive())))
+            Malloc->Free(FList);
+    }
+    TItemIdList(const TItemIdList&) = delete;
+    TItemIdList& operator=(const TItemIdList&) = delete;
+
+    LPITEMIDLIST Get() const { return FList; }
+    LPITEMIDLIST* Receive() { return &FList; }
+
+private:
+    LPITEMIDLIST FList = nullptr;
+};
+
+std::string ShellFolder(TSpecialFolder Folder)
+{
+    TItemIdList List;
+    if (FAILED(SHGetSpecialFolderLocation(nullptr, FolderCsidl[Folder], List.Receive())))
+        return std::string();
+    char Path[MAX_PATH + 1] = {};
+    if (!SHGetPathFromIDListA(List.Get(), Path))
+        return std::string();
+    return Path;
+}
+
+TShellFolderLookup FolderLookup = ShellFolder;
+
+std::wstring WideName(const std::string& Name)
+{
+    const int Length = MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, nullptr, 0);
+    if (Length <= 0)
+        return std::wstring();
+    std::vector<wchar_t> Buffer(static_cast<size_t>(Length));
+    MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, Buffer.data(), Length);
+    return Buffer.data();
+}
+
+// A shell link object with the two interfaces that every use needs.
+struct TShellLink {
+    TComPtr<IShellLinkA> Link;
+    TComPtr<IPersistFile> File;
+
+    TShellLink()
+    {
+        HRESULT Result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IShellLinkA, Link.ReceiveVoid());
+        if (SUCCEEDED(Result))
+            Result = Link->QueryInterface(IID_IPersistFile, File.ReceiveVoid());
+        if (FAILED(Result))
+            throw EOleSysError("Cannot create the shell link object. " +
+                               SystemErrorMessage(static_cast<int>(Result)));
+    }
+};
+
+std::string Trim(const std::string& Text)
+{
+    size_t Begin = 0, End = Text.size();
+    while (Begin < End && static_cast<unsigned char>(Text[Begin]) <= ' ')
+        ++Begin;
+    while (End > Begin && static_cast<unsigned char>(Text[End - 1]) <= ' ')
+        --End;
+    return Text.substr(Begin, End - Begin);
+}
+
+bool ParseInt32(const std::string& Text, int32_t& Value)
+{
+    if (Text.empty())
+        return false;
+    char* End = nullptr;
+    errno = 0;
+    const long long N = std::strtoll(Text.c_str(), &End, 10);
+    if (errno || *End || N < INT32_MIN || N > INT32_MAX)
+        return false;
+    Value = static_cast<int32_t>(N);
+    return true;
+}
+
+std::string ExtractFileExt(const std::string& FileName)
+{
+    const std::string Name = ExtractFileName(FileName);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? std::string() : Name.substr(Dot);
+}
+
+}  // namespace
+
+TShellFolderLookup SetShellFolderLookup(TShellFolderLookup Lookup)
+{
+    const TShellFolderLookup Previous = FolderLookup;
+    FolderLookup = Lookup ? Lookup : ShellFolder;
+    return Previous;
+}
+
+std::string GetSpecialFolder(TSpecialFolder Folder)
+{
+    return FolderLookup(Folder);
+}
+
+std::string GetSpecialFolderOrDefault(TSpecialFolder Folder, const std::string& ValueName,
+                                      const std::string& Default)
+{
+    const std::string Shell = GetSpecialFolder(Folder);
+    if (!Shell.empty())
+        return Shell;
+    TRegistry Registry(HKEY_LOCAL_MACHINE);
+    std::string Value;
+    if (Registry.OpenKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion") &&
+        Registry.ReadString(ValueName, Value) && !Value.empty())
+        return Value;
+    return Default;
+}
+
+std::string GetProgramFilesFolder()
+{
+    return GetSpecialFolderOrDefault(sfProgramFiles, "ProgramFilesDir", "C:\\Program Files");
+}
+
+std::string GetCommonFilesFolder()
+{
+    return GetSpecialFolderOrDefault(sfCommonFiles, "CommonFilesDir",
+                                     "C:\\Program Files\\Common Files");
+}
+
+std::string GetMyDocumentsFolder()
+{
+    const std::string Folder = GetSpecialFolder(sfMyDocuments);
+    return Folder.empty() ? "C:\\My Documents" : Folder;
+}
+
+std::string GetAppDataFolder()
+{
+    const std::string Folder = GetSpecialFolder(sfAppData);
+    return Folder.empty() ? GetProgramFilesFolder() : Folder;
+}
+
+void CreateShellLink(const std::string& LinkFile, const std::string& Target)
+{
+    std::string IconFile;
+    int32_t IconIndex;
+    GetFileIcon(Target, IconFile, IconIndex);
+    TShellLink Link;
+    // Setting a field or saving may fail without an error: a missing link
+    // is no reason to stop an installation.
+    Link.Link->SetPath(Target.c_str());
+    Link.Link->SetWorkingDirectory(ExtractFilePath(Target).c_str());
+    Link.Link->SetIconLocation(IconFile.c_str(), IconIndex);
+    Link.File->Save(WideName(LinkFile).c_str(), TRUE);
+}
+
+void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& IconIndex)
+{
+    IconFile = FileName;
+    IconIndex = 0;
+    const std::string Ext = ExtractFileExt(FileName);
+    if (SameTextAscii(Ext, ".ico") || SameTextAscii(Ext, ".exe"))
+        return;
+    TRegistry Registry(HKEY_CLASSES_ROOT);
+    std::string FileType, Icon;
+    if (!Registry.OpenKeyReadOnly("\\" + Ext) || !Registry.ReadString("", FileType) ||
+        FileType.empty())
+        return;
+    if (!Registry.OpenKeyReadOnly("\\" + FileType + "\\DefaultIcon") ||
+        !Registry.ReadString("", Icon))
+        return;
+    IconFile = Trim(Icon);
+    const size_t Comma = IconFile.find(',');
+    int32_t Index;
+    if (Comma != std::string::npos && ParseInt32(Trim(IconFile.substr(Comma + 1)), Index)) {
+        IconIndex = Index;
+        IconFile.resize(Comma);
+    }
+}
+
+std::string GetShellLinkTarget(const std::string& LinkFile)
+{
+    TShellLink Link;
+    if (FAILED(Link.File->Load(WideName(LinkFile).c_str(), STGM_READ)))
+        return std::string();
+    char Path[MAX_PATH] = {};
+    if (Link.Link->GetPath(Path, MAX_PATH, nullptr, 0) != S_OK)
+        return std::string();
+    return std::string(Path, strnlen(Path, MAX_PATH));
+}

@@ -1,0 +1,50 @@
+// Shell folders, shell links and the icon a link gets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum TSpecialFolder {
+    sfRecycleBin,
+    sfDesktop,
+    sfNetHood,
+    sfMyDocuments,
+    sfPrograms,
+    sfRecent,
+    sfSendTo,
+    sfStartMenu,
+    sfStartup,
+    sfTemplates,
+    sfAppData,
+    sfProgramFiles,
+    sfCommonFiles,
+};
+
+// The folder's file-system path without trailing backslash, or empty (also
+// for virtual folders such as the recycle bin).
+std::string GetSpecialFolder(TSpecialFolder Folder);
+// The shell's folder; else the non-empty string value ValueName of
+// HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion; else Default.
+std::string GetSpecialFolderOrDefault(TSpecialFolder Folder, const std::string& ValueName,
+                                      const std::string& Default);
+std::string GetProgramFilesFolder();
+std::string GetCommonFilesFolder();
+std::string GetMyDocumentsFolder();
+std::string GetAppDataFolder();
+
+// Where GetSpecialFolder asks the shell. Tests install a lookup that fails;
+// nullptr restores the shell. Returns the lookup it replaces.
+using TShellFolderLookup = std::string (*)(TSpecialFolder Folder);
+TShellFolderLookup SetShellFolderLookup(TShellFolderLookup Lookup);
+
+// The shell link functions need COM on the calling thread (TComApartment).
+// They raise EOleSysError when the shell link object cannot be created.
+
+// Writes LinkFile pointing at Target, working in Target's folder, with the
+// icon GetFileIcon chooses. An existing LinkFile is replaced.
+void CreateShellLink(const std::string& LinkFile, const std::string& Target);
+// The icon for a link to FileName: .ico and .exe files are their own icon;
+// otherwise the DefaultIcon of the extension's file type ("path,index").
+void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& IconIndex);
+// The target path stored in LinkFile, or empty.
+std::string GetShellLinkTarget(const std::string& LinkFile);

@@ -1,0 +1,37 @@
+// Portable writing and reading of the uninstall data record. Every length
+// read from the record is checked against what remains before it is used.
+#pragma once
+
+#include "InstallLog.h"
+#include "UninstallDataFormat.h"
+#include "common/ProgramVersion.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TStream;
+
+namespace UninstallData {
+
+struct TRecord {
+    TProgramVersion Version;
+    TLogLines Log;
+    std::vector<uint8_t> ExtraData;  // empty: no extra data
+};
+
+// Writes the record at the stream's position: header, version, L and X, the
+// log lines each followed by CR LF, then the bytes of ExtraData.
+void Write(TStream& Stream, const TProgramVersion& Version, const TLogLines& Log,
+           const std::string& ExtraData);
+
+// Reads a record from the stream's position. Raises ESetupError on a wrong
+// signature or a negative log length, EProgramVersionError on a bad version
+// record and EReadError when the data is shorter than its lengths say.
+TRecord Read(TStream& Stream);
+
+// Splits text into lines at CR LF, a lone CR and a lone LF; a final line
+// break adds no empty line.
+TLogLines SplitLines(const std::string& Text);
+
+}  // namespace UninstallData
