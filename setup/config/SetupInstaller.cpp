@@ -1,0 +1,181 @@
+#include "SetupInstaller.h"
+
+#include "common/Exceptions.h"
+#include "common/PathUtils.h"
+#include "common/ProgramFile.h"
+#include "common/Registry.h"
+#include "common/ShellUtils.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace {
+
+HKEY RootKey(TRegistryRoot Root)
+{
+    return Root == TRegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+std::string ReadAll(TStream& Stream)
+{
+    std::string Text(static_cast<size_t>(Stream.Size() - Stream.Position()), '\0');
+    Stream.ReadBuffer(&Text[0], Text.size());
+    return Text;
+}
+
+}  // namespace
+
+TSetupInstaller::TSetupInstaller()
+{
+    Installer = std::make_unique<TInstaller>();
+    ReadSetupIni();
+    CompleteConstruction();
+}
+
+void TSetupInstaller::ReadSetupIni()
+{
+    const TStringList IniLines = LoadSetupFileLines("Setup.ini");
+    const TStringList LicenseLines = LoadSetupFileLines("Setup.lic");
+    ApplySetupIni(IniLines, LicenseLines);
+}
+
+std::unique_ptr<TStream> TSetupInstaller::OpenSetupFile(const std::string& FileName) const
+{
+    if (std::unique_ptr<TMemoryStream> Packed = Installer->LoadFile(FileName))
+        return Packed;
+    return std::make_unique<TFileStream>(ExeFolder() + FileName, FileMode::OpenRead);
+}
+
+TStringList TSetupInstaller::LoadSetupFileLines(const std::string& FileName) const
+{
+    const std::unique_ptr<TStream> Stream = OpenSetupFile(FileName);
+    return SplitLines(ReadAll(*Stream));
+}
+
+TBitmapImage TSetupInstaller::LoadPicture() const
+{
+    const std::unique_ptr<TStream> Stream = OpenSetupFile("Setup.jpg");
+    const std::string Data = ReadAll(*Stream);
+    return DecodeJpeg(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
+}
+
+TStringList TSetupInstaller::LoadBundleInfoLines()
+{
+    return LoadSetupFileLines("BundleInfo.ini");
+}
+
+bool TSetupInstaller::ReadRegistryString(TRegistryRoot Root, const std::string& Key,
+                                         const std::string& Name, std::string& Value) const
+{
+    TRegistry Registry(RootKey(Root));
+    return Registry.OpenKeyReadOnly(Key) && Registry.ReadString(Name, Value);
+}
+
+bool TSetupInstaller::ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
+                                          TStringList& Names) const
+{
+    TRegistry Registry(RootKey(Root));
+    if (!Registry.OpenKeyReadOnly(Key))
+        return false;
+    Names = Registry.GetKeyNames();
+    return true;
+}
+
+bool TSetupInstaller::FileExists(const std::string& Path) const
+{
+    const DWORD Attr = GetFileAttributesA(Path.c_str());
+    return Attr != INVALID_FILE_ATTRIBUTES && !(Attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int64_t TSetupInstaller::ComponentSize(const std::string& FolderName) const
+{
+    return Installer->FolderSize(FolderName);
+}
+
+std::string TSetupInstaller::ProgramFilesFolder() const
+{
+    return GetProgramFilesFolder();
+}
+
+std::string TSetupInstaller::CommonFilesFolder() const
+{
+    return GetCommonFilesFolder();
+}
+
+std::string TSetupInstaller::ShellCommonFilesFolder() const
+{
+    return GetSpecialFolder(sfCommonFiles);
+}
+
+std::string TSetupInstaller::AppDataFolder() const
+{
+    return GetAppDataFolder();
+}
+
+std::string TSetupInstaller::DocumentsFolder() const
+{
+    return GetMyDocumentsFolder();
+}
+
+bool TSetupInstaller::CurrentUserName(std::string& Name) const
+{
+    std::vector<char> Buffer(1024);
+    DWORD Size = static_cast<DWORD>(Buffer.size());
+    if (!GetUserNameA(Buffer.data(), &Size))
+        return false;
+    Name.assign(Buffer.data());
+    return true;
+}
+
+bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const
+{
+    ULARGE_INTEGER Available, Total, Free;
+    if (!GetDiskFreeSpaceExA(Root.c_str(), &Available, &Total, &Free))
+        return false;
+    Bytes = Available.QuadPart;
+    return true;
+}
+
+bool TSetupInstaller::CanCreateFolder(const std::string& Path) const
+{
+    std::vector<std::string> Levels;  // longest first
+    std::string Current = Path;
+    for (;;) {
+        const std::string Stripped = RemoveBackslash(Current);
+        const std::string Parent = ExtractFilePath(Stripped);
+        if (Parent.empty() || Parent == Stripped)
+            break;
+        Levels.push_back(Stripped);
+        Current = Parent;
+    }
+    bool Result = !Levels.empty();
+    std::vector<std::string> Created;
+    for (auto Level = Levels.rbegin(); Level != Levels.rend(); ++Level) {
+        if (CreateDirectoryA(Level->c_str(), nullptr))
+            Created.push_back(*Level);
+        else if (GetLastError() != ERROR_ALREADY_EXISTS)
+            Result = false;
+    }
+    for (auto Folder = Created.rbegin(); Folder != Created.rend(); ++Folder)
+        RemoveDirectoryA(Folder->c_str());
+    return Result;
+}
+
+bool HasAdminRights()
+{
+    const std::string Base = RemoveBackslash(GetProgramFilesFolder());
+    for (int N = 0;; ++N) {
+        const std::string Folder = Base + "\\Test" + std::to_string(N);
+        if (CreateDirectoryA(Folder.c_str(), nullptr)) {
+            RemoveDirectoryA(Folder.c_str());
+            break;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    TRegistry Registry(HKEY_LOCAL_MACHINE);
+    return Registry.OpenKey("SOFTWARE", true);
+}

@@ -1,0 +1,82 @@
+// TSetupInstaller: the installation model built from the program's own setup
+// data, with the registry, shell folders and files of this machine.
+#pragma once
+
+#include "SetupModel.h"
+#include "JpegImage.h"
+#include "data/Installer.h"
+
+#include <memory>
+#include <string>
+
+class TStream;
+
+// Where the install run reports to: overall percentage and a status line.
+class IInstallProgress {
+public:
+    virtual ~IInstallProgress() = default;
+    virtual void SetProgress(int Percent) = 0;
+    virtual void SetStatus(const std::string& Text) = 0;
+};
+
+class TSetupInstaller : public TSetupModel {
+public:
+    // Opens and checks the setup data, reads the configuration and works out
+    // the folders and any earlier installation; the first error escapes.
+    TSetupInstaller();
+
+    std::unique_ptr<TInstaller> Installer;
+
+    const TProgramVersion& ProductVersion() const override { return Installer->Version; }
+    int32_t SetupFileDate() const override { return Installer->FileDate; }
+
+    void ReadSetupIni();
+    // A top-level file of the setup data, else the file of that name beside
+    // the program; raises the open error when neither exists.
+    std::unique_ptr<TStream> OpenSetupFile(const std::string& FileName) const;
+    TStringList LoadSetupFileLines(const std::string& FileName) const;
+    // Setup.jpg decoded; raises EJpegError when it is no JPEG image.
+    TBitmapImage LoadPicture() const;
+    // Whether the folder and its missing parents can be created; leaves nothing behind.
+    bool CanCreateFolder(const std::string& Path) const;
+
+    // The install run: components, library calls, registry settings,
+    // shortcuts and, last, the uninstaller. Errors escape; nothing is undone.
+    void Install(IInstallProgress& Progress);
+    int64_t ComputeRequiredSpace() const;
+    // Raises ESetupError when the destination drive is short of space.
+    void CheckDiskSpace() const;
+    void InstallComponents(IInstallProgress& Progress, int From, int To);
+    void ExtractComponents(const TSetupBundleItem* Item);
+    void RunCallLibraries();
+    void WriteInstallLocation();
+    void WriteFolderSettings();
+    void WriteOwnerName();
+    void WriteRegistrySettings();
+    void WriteItemRegistrySettings(const TSetupBundleItem* Item);
+    void WriteRegistryList(const TStringList& List, HKEY Root, const TSetupBundleItem* Item);
+    void CreateShortcuts();
+    void DeleteShortcutsTo(const std::string& Folder, const std::string& Target);
+    void CreateUninstaller();
+
+protected:
+    // Bytes free for this user on the drive of Root; false when the query fails.
+    virtual bool FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const;
+
+    TStringList LoadBundleInfoLines() override;
+    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const std::string& Name,
+                            std::string& Value) const override;
+    bool ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
+                             TStringList& Names) const override;
+    bool FileExists(const std::string& Path) const override;
+    int64_t ComponentSize(const std::string& FolderName) const override;
+    std::string ProgramFilesFolder() const override;
+    std::string CommonFilesFolder() const override;
+    std::string ShellCommonFilesFolder() const override;
+    std::string AppDataFolder() const override;
+    std::string DocumentsFolder() const override;
+    bool CurrentUserName(std::string& Name) const override;
+};
+
+// Whether this process may write under Program Files and HKEY_LOCAL_MACHINE.
+bool HasAdminRights();
