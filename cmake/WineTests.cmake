@@ -2,6 +2,8 @@
 # that belongs to this build folder.
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 set(WINE_HOME "${CMAKE_BINARY_DIR}/winehome")
+# The display number and process id of the build's own X server (Xvfb).
+set(WINE_DISPLAY_FILE "${CMAKE_BINARY_DIR}/xvfb-display")
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
   set(WINE_ARCH win64)
   find_program(WINE_LOADER NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)

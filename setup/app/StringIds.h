@@ -1,0 +1,20 @@
+/* Numbers of the program's messages in its string table (Strings.rc). Plain
+   defines: the resource compiler reads this file too. */
+#pragma once
+
+#define SOverwriteConfirm 65232
+#define SEnterName 65233
+#define SSelectDestFolder 65234
+#define SSelectVstFolder 65235
+#define SSelectDigiFolder 65236
+#define SCancelSetupConfirm 65237
+#define SInstallRightsRequired 65238
+#define SUninstallConfirm 65239
+#define SUninstallComplete 65240
+#define SUninstallIncomplete 65241
+#define SUninstallRightsRequired 65242
+#define SNotEnoughSpace 65253
+#define SNoItemSelected 65258
+#define SCannotCreateFolder 65261
+#define SFolderNotFound 65262
+#define SDifferentFolderConfirm 65263

@@ -1,0 +1,67 @@
+#include "ui/ApplicationError.h"
+
+#include "common/PathUtils.h"
+#include "common/ProgramFile.h"
+#include "ui/MessageDialog.h"
+
+#include <cxxabi.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+std::string TypeName(const std::type_info* Type)
+{
+    if (!Type)
+        return "Exception";
+    int Status = 0;
+    const std::unique_ptr<char, void (*)(void*)> Name(
+        abi::__cxa_demangle(Type->name(), nullptr, nullptr, &Status), std::free);
+    return Name ? Name.get() : Type->name();
+}
+
+// C++ exceptions do not record where they were raised; the nearest code
+// address in the module is the place that reports it, the return address of
+// the public Show... function.
+void ShowReport(const std::string& ClassName, const std::string& Message, void* Address)
+{
+    char AddressText[2 * sizeof(void*) + 1];
+    std::snprintf(AddressText, sizeof(AddressText), "%0*" PRIXPTR,
+                  static_cast<int>(2 * sizeof(void*)), reinterpret_cast<uintptr_t>(Address));
+    const bool EndsWithStop = !Message.empty() && Message.back() == '.';
+    const std::string Text = "Exception " + ClassName + " in module " +
+                             ExtractFileName(ProgramFileName()) + " at " + AddressText + ".\r\n" +
+                             Message + (EndsWithStop ? "" : ".") + "\r\n";
+    MessageBoxA(nullptr, Text.c_str(), "Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
+}
+
+}  // namespace
+
+void ShowApplicationError(const Exception& E)
+{
+    ShowReport(E.ClassName(), E.Message, __builtin_return_address(0));
+}
+
+void ShowApplicationError(const std::exception& E)
+{
+    ShowReport(TypeName(&typeid(E)), E.what(), __builtin_return_address(0));
+}
+
+void ShowUnknownApplicationError()
+{
+    ShowReport(TypeName(abi::__cxa_current_exception_type()), "Unknown exception",
+               __builtin_return_address(0));
+}
+
+void ShowException(const std::string& Message, const std::string& Title, HWND Owner)
+{
+    // Compared as bytes of the code page: letters, digits and "?" get a stop,
+    // "!" and ")" do not.
+    const bool AddStop = !Message.empty() && static_cast<unsigned char>(Message.back()) > '.';
+    MessageBoxA(Owner, WithCrLf(AddStop ? Message + "." : Message).c_str(), Title.c_str(),
+                MB_OK | MB_ICONSTOP);
+}

@@ -1,0 +1,59 @@
+// Owners for the GDI objects and device contexts of the program's own
+// windows: each is released on every path, also when an exception passes.
+#pragma once
+
+#include <windows.h>
+
+// Owns a font created by the program.
+class TFont {
+public:
+    explicit TFont(HFONT Font) : FFont(Font) {}
+    ~TFont()
+    {
+        if (FFont)
+            DeleteObject(FFont);
+    }
+    TFont(const TFont&) = delete;
+    TFont& operator=(const TFont&) = delete;
+
+    HFONT Get() const { return FFont; }
+
+private:
+    HFONT FFont;
+};
+
+// The client-area device context of a window, from GetDC.
+class TWindowDC {
+public:
+    explicit TWindowDC(HWND Window) : FWindow(Window), FDC(GetDC(Window)) {}
+    ~TWindowDC()
+    {
+        if (FDC)
+            ReleaseDC(FWindow, FDC);
+    }
+    TWindowDC(const TWindowDC&) = delete;
+    TWindowDC& operator=(const TWindowDC&) = delete;
+
+    HDC Get() const { return FDC; }
+
+private:
+    HWND FWindow;
+    HDC FDC;
+};
+
+// Selects an object into a device context and puts the previous one back.
+class TSelectObject {
+public:
+    TSelectObject(HDC DC, HGDIOBJ Object) : FDC(DC), FOld(SelectObject(DC, Object)) {}
+    ~TSelectObject()
+    {
+        if (FOld)
+            SelectObject(FDC, FOld);
+    }
+    TSelectObject(const TSelectObject&) = delete;
+    TSelectObject& operator=(const TSelectObject&) = delete;
+
+private:
+    HDC FDC;
+    HGDIOBJ FOld;
+};

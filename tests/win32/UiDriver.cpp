@@ -1,0 +1,154 @@
+#include "UiDriver.h"
+
+#include "common/TextUtils.h"
+
+namespace {
+
+const DWORD PollMs = 20;
+const UINT SendTimeoutMs = 5000;
+
+// Calls Done until it is true or TimeoutMs has passed.
+template <class F>
+bool PollUntil(DWORD TimeoutMs, F Done)
+{
+    const DWORD Start = GetTickCount();
+    for (;;) {
+        if (Done())
+            return true;
+        if (GetTickCount() - Start >= TimeoutMs)
+            return false;
+        Sleep(PollMs);
+    }
+}
+
+struct TSearch {
+    const std::string* Title;
+    DWORD ProcessId;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchTitle(HWND Window, LPARAM Param)
+{
+    auto* Search = reinterpret_cast<TSearch*>(Param);
+    if (!IsWindowVisible(Window))
+        return TRUE;
+    DWORD Pid = 0;
+    GetWindowThreadProcessId(Window, &Pid);
+    if (Search->ProcessId && Pid != Search->ProcessId)
+        return TRUE;
+    char Text[512];
+    const int Length = GetWindowTextA(Window, Text, sizeof(Text));
+    if (std::string(Text, Length > 0 ? Length : 0) != *Search->Title)
+        return TRUE;
+    Search->Found = Window;
+    return FALSE;
+}
+
+BOOL CALLBACK AddChild(HWND Window, LPARAM Param)
+{
+    reinterpret_cast<std::vector<HWND>*>(Param)->push_back(Window);
+    return TRUE;
+}
+
+bool HasUpdateRegion(HWND Window)
+{
+    return GetUpdateRect(Window, nullptr, FALSE) != FALSE;
+}
+
+}  // namespace
+
+HWND WaitForWindow(const std::string& Title, DWORD TimeoutMs, DWORD ProcessId)
+{
+    TSearch Search{&Title, ProcessId, nullptr};
+    PollUntil(TimeoutMs, [&] {
+        EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&Search));
+        return Search.Found != nullptr;
+    });
+    return Search.Found;
+}
+
+bool WaitUntilPainted(HWND Window, DWORD TimeoutMs)
+{
+    return PollUntil(TimeoutMs, [&] {
+        if (HasUpdateRegion(Window))
+            return false;
+        for (HWND Child : Children(Window))
+            if (HasUpdateRegion(Child))
+                return false;
+        // Once the window's thread answers, it has been back to its message
+        // loop, where the painting reaches the screen.
+        DWORD_PTR Ignored;
+        return SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_NORMAL, SendTimeoutMs, &Ignored) != 0;
+    });
+}
+
+bool WaitUntilClosed(HWND Window, DWORD TimeoutMs)
+{
+    return PollUntil(TimeoutMs, [&] { return !IsWindow(Window) || !IsWindowVisible(Window); });
+}
+
+std::string ControlText(HWND Control)
+{
+    // WM_GETTEXT, unlike GetWindowText, reads controls of other processes.
+    DWORD_PTR Length = 0;
+    if (!SendMessageTimeoutA(Control, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, SendTimeoutMs, &Length))
+        return "";
+    std::string Text(Length + 1, '\0');
+    DWORD_PTR Copied = 0;
+    if (!SendMessageTimeoutA(Control, WM_GETTEXT, Text.size(), reinterpret_cast<LPARAM>(&Text[0]),
+                             SMTO_NORMAL, SendTimeoutMs, &Copied))
+        return "";
+    Text.resize(Copied);
+    return Text;
+}
+
+std::string ControlClass(HWND Control)
+{
+    char Name[64];
+    const int Length = GetClassNameA(Control, Name, sizeof(Name));
+    return std::string(Name, Length > 0 ? Length : 0);
+}
+
+std::vector<HWND> Children(HWND Window)
+{
+    std::vector<HWND> Result;
+    EnumChildWindows(Window, AddChild, reinterpret_cast<LPARAM>(&Result));
+    return Result;
+}
+
+std::vector<std::string> StaticTexts(HWND Window)
+{
+    std::vector<std::string> Texts;
+    for (HWND Child : Children(Window)) {
+        const LONG_PTR Kind = GetWindowLongPtrA(Child, GWL_STYLE) & SS_TYPEMASK;
+        if (!lstrcmpiA(ControlClass(Child).c_str(), "Static") && IsWindowVisible(Child) &&
+            Kind != SS_ICON && Kind != SS_BITMAP)
+            Texts.push_back(ReplaceAll(ControlText(Child), "\r\n", "\n"));
+    }
+    return Texts;
+}
+
+HWND FindButton(HWND Window, const std::string& Caption)
+{
+    for (HWND Child : Children(Window))
+        if (!lstrcmpiA(ControlClass(Child).c_str(), "Button") && ControlText(Child) == Caption)
+            return Child;
+    return nullptr;
+}
+
+void ClickButton(HWND Button)
+{
+    PostMessageA(Button, BM_CLICK, 0, 0);
+}
+
+void PressKey(HWND Window, UINT Vk)
+{
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof(Info);
+    HWND Target = Window;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) && Info.hwndFocus)
+        Target = Info.hwndFocus;
+    const UINT Scan = MapVirtualKeyA(Vk, 0);
+    PostMessageA(Target, WM_KEYDOWN, Vk, 1 | (Scan << 16));
+    PostMessageA(Target, WM_KEYUP, Vk, 1 | (Scan << 16) | (1u << 30) | (1u << 31));
+}

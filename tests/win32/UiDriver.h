@@ -1,0 +1,35 @@
+// Finds and works the windows of a program under test from outside its
+// thread: another thread of the same test program or the ui_driver process.
+// Waits poll until the window is there, up to a timeout; input is posted, so
+// a click that opens another modal dialog does not block the driver.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The first visible top-level window captioned Title (of process ProcessId
+// when given), or nullptr when none appears within TimeoutMs.
+HWND WaitForWindow(const std::string& Title, DWORD TimeoutMs, DWORD ProcessId = 0);
+// Whether Window and its children have no part left to paint within TimeoutMs.
+bool WaitUntilPainted(HWND Window, DWORD TimeoutMs);
+// Whether Window is gone or hidden within TimeoutMs.
+bool WaitUntilClosed(HWND Window, DWORD TimeoutMs);
+
+// The text of a control of any process.
+std::string ControlText(HWND Control);
+// The window class name of a control, such as "Static" or "Button".
+std::string ControlClass(HWND Control);
+// The child windows of Window, descendants included, in window order.
+std::vector<HWND> Children(HWND Window);
+// The texts of Window's visible text statics, in window order, CR LF as LF.
+std::vector<std::string> StaticTexts(HWND Window);
+// The child button of Window captioned Caption ("&No"), or nullptr.
+HWND FindButton(HWND Window, const std::string& Caption);
+
+// Clicks Button as the mouse would.
+void ClickButton(HWND Button);
+// Presses and releases the key Vk in the control of Window that has the focus
+// (Window itself when none has).
+void PressKey(HWND Window, UINT Vk);
