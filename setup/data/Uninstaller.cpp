@@ -9,6 +9,7 @@
 
 TUninstaller::TUninstaller()
 {
+    DeferredFolders.push_back(ExeFolder());
     ReadUninstallData();
 }
 

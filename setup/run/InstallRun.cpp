@@ -1,0 +1,279 @@
+// The install run of TSetupInstaller: the one operation that changes the
+// user's computer, in a fixed order that ends with the uninstaller, so that
+// an interrupted run leaves no uninstaller that would claim a complete install.
+#include "config/SetupInstaller.h"
+
+#include "common/Exceptions.h"
+#include "common/FileEnumerator.h"
+#include "common/PathUtils.h"
+#include "common/Registry.h"
+#include "common/ShellUtils.h"
+#include "common/TextUtils.h"
+#include "config/SetupIni.h"
+#include "ui/ResourceStrings.h"
+#include "app/StringIds.h"
+
+#include <windows.h>
+
+namespace {
+
+constexpr int64_t SpaceReserve = 1048576;
+
+// Owns a library loaded for one call.
+class TLibrary {
+public:
+    explicit TLibrary(const std::string& Path) : FModule(LoadLibraryA(Path.c_str())) {}
+    ~TLibrary()
+    {
+        if (FModule)
+            FreeLibrary(FModule);
+    }
+    TLibrary(const TLibrary&) = delete;
+    TLibrary& operator=(const TLibrary&) = delete;
+    HMODULE Get() const { return FModule; }
+
+private:
+    HMODULE FModule;
+};
+
+// "C:" of "C:\Programs\Echo\", "\\server\share" of a UNC path.
+std::string ExtractFileDrive(const std::string& Path)
+{
+    if (Path.size() >= 2 && Path[1] == ':')
+        return Path.substr(0, 2);
+    if (Path.size() >= 2 && Path[0] == '\\' && Path[1] == '\\') {
+        const size_t Server = Path.find('\\', 2);
+        if (Server == std::string::npos)
+            return Path;
+        const size_t Share = Path.find('\\', Server + 1);
+        return Share == std::string::npos ? Path : Path.substr(0, Share);
+    }
+    return std::string();
+}
+
+// "#42", "#$2A", "#0x2A": a DWORD value; anything else is a string.
+bool IsDwordValue(const std::string& Value, int32_t& Number)
+{
+    long long Parsed;
+    if (Value.size() < 2 || Value[0] != '#' || !TryParseInteger(Value.substr(1), Parsed))
+        return false;
+    Number = static_cast<int32_t>(Parsed);
+    return true;
+}
+
+}  // namespace
+
+void TSetupInstaller::Install(IInstallProgress& Progress)
+{
+    Progress.SetProgress(0);
+    Progress.SetStatus("Preparing installation...");
+    RequiredSpace = ComputeRequiredSpace();
+    CheckDiskSpace();
+    Progress.SetProgress(25);
+    Progress.SetStatus("Copying files...");
+    const bool CallsLibraries = !CallLibraries.empty();
+    InstallComponents(Progress, 25, CallsLibraries ? 50 : 75);
+    if (CallsLibraries) {
+        Progress.SetProgress(50);
+        Progress.SetStatus("Initializing components...");
+        RunCallLibraries();
+    }
+    Progress.SetProgress(75);
+    Progress.SetStatus("Creating settings...");
+    Installer->LogRegistryKey(HKEY_CURRENT_USER, RegistryPath(VersionKey));
+    Installer->LogRegistryKey(HKEY_LOCAL_MACHINE, RegistryPath(VersionKey));
+    WriteInstallLocation();
+    WriteFolderSettings();
+    WriteOwnerName();
+    WriteRegistrySettings();
+    Progress.SetProgress(100);
+    CreateShortcuts();
+    CreateUninstaller();
+}
+
+int64_t TSetupInstaller::ComputeRequiredSpace() const
+{
+    // Products with sample content exceed 2 GiB, so the sum is 64-bit.
+    int64_t Sum = 0;
+    for (const std::string& Line : Components)
+        Sum += Installer->FolderSize(LineName(Line));
+    return Sum;
+}
+
+void TSetupInstaller::CheckDiskSpace() const
+{
+    uint64_t Free = 0;
+    if (!FreeDiskSpace(ExtractFileDrive(ProgramFolder) + "\\", Free))
+        Free = 0;
+    const uint64_t Needed = static_cast<uint64_t>(RequiredSpace + SpaceReserve);
+    if (Free < Needed)
+        throw ESetupError(LoadResString(SNotEnoughSpace));
+}
+
+void TSetupInstaller::InstallComponents(IInstallProgress& Progress, int From, int To)
+{
+    if (IsBundle) {
+        int Selected = 0;
+        for (const auto& Item : BundleItems)
+            Selected += Item->Selected ? 1 : 0;
+        int K = 0;
+        for (const auto& Item : BundleItems) {
+            if (!Item->Selected)
+                continue;
+            Progress.SetProgress(From + K++ * (To - From) / Selected);
+            ExtractComponents(Item.get());
+        }
+    }
+    ExtractComponents(nullptr);
+}
+
+void TSetupInstaller::ExtractComponents(const TSetupBundleItem* Item)
+{
+    for (const std::string& Line : Components) {
+        const std::string Name = LineName(Line), Destination = LineValue(Line);
+        const std::string Folder = ExpandFolders(Name, Item);
+        const std::string Target = ExpandFolders(Destination, Item);
+        if (Folder.empty() || Target.empty())
+            continue;
+        Installer->Overwrite = (ComponentOptions(Name) & 1) == 0;
+        if (IsVst3Destination(Destination))
+            Installer->OnFileName = [](TInstaller&, std::string& FileName) { RenameForVst3(FileName); };
+        else
+            Installer->OnFileName = nullptr;
+        try {
+            Installer->ExtractFolder(Folder, Target, Item ? Item->FileDate : 0);
+        } catch (...) {
+            Installer->Overwrite = true;
+            Installer->OnFileName = nullptr;
+            throw;
+        }
+        Installer->Overwrite = true;
+        Installer->OnFileName = nullptr;
+    }
+}
+
+void TSetupInstaller::RunCallLibraries()
+{
+    for (const std::string& Line : CallLibraries) {
+        const TLibrary Library(ExpandFolders(LineValue(Line), nullptr));
+        if (!Library.Get())
+            continue;
+        using TEntryPoint = void(WINAPI*)();
+        const auto Entry = reinterpret_cast<TEntryPoint>(
+            reinterpret_cast<void*>(GetProcAddress(Library.Get(), LineName(Line).c_str())));
+        if (Entry)
+            Entry();
+    }
+}
+
+void TSetupInstaller::WriteInstallLocation()
+{
+    TRegistry Registry(HKEY_LOCAL_MACHINE);
+    if (!Registry.OpenKey(RegistryPath(VersionKey), true))
+        return;
+    Registry.WriteString("Location", ProgramFolder);
+    Registry.WriteString("VersionString", ProductVersion().AsString());
+}
+
+void TSetupInstaller::WriteFolderSettings()
+{
+    for (size_t I = 0; I < Folders.size(); ++I) {
+        const std::string Folder = ExpandFolders(FolderValue(I), nullptr);
+        std::string ValueName, KeyPath;
+        FolderRegistryValue(I, VersionKey, ValueName, KeyPath);
+        TRegistry Registry(HKEY_CURRENT_USER);
+        if (Registry.OpenKey(KeyPath, true))
+            Registry.WriteString(ValueName, AddBackslash(Folder));
+    }
+}
+
+void TSetupInstaller::WriteOwnerName()
+{
+    if (PersonalizeOwner.empty())
+        return;
+    std::string ValueName, KeyPath;
+    SplitRegistryPath(PersonalizeOwner, VersionKey, nullptr, ValueName, KeyPath);
+    TRegistry Registry(HKEY_CURRENT_USER);
+    if (Registry.OpenKey(KeyPath, true))
+        Registry.WriteString(ValueName, OwnerName);
+}
+
+void TSetupInstaller::WriteRegistrySettings()
+{
+    if (IsBundle)
+        for (const auto& Item : BundleItems)
+            if (Item->Selected)
+                WriteItemRegistrySettings(Item.get());
+    WriteItemRegistrySettings(nullptr);
+}
+
+void TSetupInstaller::WriteItemRegistrySettings(const TSetupBundleItem* Item)
+{
+    WriteRegistryList(RegistrySettings, HKEY_CURRENT_USER, Item);
+    WriteRegistryList(GlobalRegistrySettings, HKEY_LOCAL_MACHINE, Item);
+}
+
+void TSetupInstaller::WriteRegistryList(const TStringList& List, HKEY Root,
+                                        const TSetupBundleItem* Item)
+{
+    for (const std::string& Line : List) {
+        std::string ValueName, KeyPath;
+        SplitRegistryPath(LineName(Line), VersionKey, Item, ValueName, KeyPath);
+        const std::string Key = ExpandFolders(KeyPath, Item);
+        if (Key.empty())
+            continue;
+        TRegistry Registry(Root);
+        if (!Registry.OpenKey(Key, true))
+            continue;
+        const std::string Value = LineValue(Line);
+        int32_t Number;
+        if (IsDwordValue(Value, Number))
+            Registry.WriteInteger(ValueName, Number);
+        else
+            Registry.WriteString(ValueName, ExpandFolders(Value, Item));
+    }
+}
+
+void TSetupInstaller::CreateShortcuts()
+{
+    for (const std::string& Line : Shortcuts) {
+        const std::string Kind = LineName(Line), Spec = LineValue(Line);
+        std::string Folder;
+        if (Kind == "StartMenu" && (SelectedShortcuts & 1))
+            Folder = GetSpecialFolder(sfPrograms);
+        else if (Kind == "Desktop" && (SelectedShortcuts & 2))
+            Folder = GetSpecialFolder(sfDesktop);
+        Folder = RemoveBackslash(Folder);
+        if (Folder.empty())
+            continue;
+        std::string Caption, Target;
+        const size_t Comma = Spec.find(',');
+        if (Comma != std::string::npos) {
+            Caption = Trim(ExpandText(Spec.substr(Comma + 1)));
+            Target = Trim(Spec.substr(0, Comma));
+        } else {
+            Caption = FileNameWithoutExt(Spec);
+            Target = Spec;
+        }
+        const std::string LinkFile = Folder + "\\" + Caption + ".lnk";
+        Target = ExpandFolders(Target, nullptr);
+        DeleteShortcutsTo(ExtractFilePath(LinkFile), Target);
+        Installer->CreateShortcut(LinkFile, Target);
+    }
+}
+
+void TSetupInstaller::DeleteShortcutsTo(const std::string& Folder, const std::string& Target)
+{
+    TFileEnumerator Links(Folder + "*.lnk", faReadOnly | faArchive);
+    while (Links.Next()) {
+        const std::string Link = Folder + Links.Name();
+        if (lstrcmpiA(GetShellLinkTarget(Link).c_str(), Target.c_str()) == 0)
+            DeleteFileA(Link.c_str());
+    }
+}
+
+void TSetupInstaller::CreateUninstaller()
+{
+    Installer->WriteUninstaller(ProgramFolder + "Uninst.exe", FullProductName(), FullProductName(),
+                                ProductName);
+}

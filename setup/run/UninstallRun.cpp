@@ -1,0 +1,167 @@
+#include "UninstallRun.h"
+
+#include "app/StringIds.h"
+#include "common/FileEnumerator.h"
+#include "common/PathUtils.h"
+#include "common/ProgramFile.h"
+#include "common/Registry.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "config/SetupInstaller.h"
+#include "ui/MessageDialog.h"
+#include "ui/ResourceStrings.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+// cmd expands "%" even inside quotes; "%%" is a literal one.
+std::string BatchQuoted(const std::string& Path)
+{
+    return "\"" + ReplaceAll(Path, "%", "%%") + "\"";
+}
+
+std::string FormatWith(const std::string& Format, const std::string& Value)
+{
+    return ReplaceFirst(Format, "%s", Value);
+}
+
+}  // namespace
+
+TSetupUninstaller::TSetupUninstaller() : Uninstaller(std::make_unique<TUninstaller>())
+{
+    ProductName.assign(Uninstaller->ExtraData.begin(), Uninstaller->ExtraData.end());
+}
+
+void TSetupUninstaller::Run()
+{
+    if (!HasAdminRights()) {
+        MessageDlg(FormatWith(LoadResString(SUninstallRightsRequired), ProductName), TMsgDlgType::Warning);
+        return;
+    }
+    std::string Shown = ProductName;
+    if (Uninstaller->Version.Major > 0)
+        Shown += " " + Uninstaller->Version.AsString();
+    if (MessageDlg(FormatWith(LoadResString(SUninstallConfirm), Shown), TMsgDlgType::Confirmation) !=
+        TModalResult::Yes)
+        return;
+    if (Uninstaller->Uninstall())
+        MessageDlg(LoadResString(SUninstallComplete), TMsgDlgType::Information);
+    else
+        MessageDlg(FormatWith(LoadResString(SUninstallIncomplete), ProductName),
+                   TMsgDlgType::Information);
+    Uninstaller->DeleteSelf();
+}
+
+bool TUninstaller::Uninstall()
+{
+    Failed = false;
+    for (auto Line = Log.rbegin(); Line != Log.rend(); ++Line) {
+        if (Line->empty())
+            continue;
+        const std::string Path = Line->substr(1);
+        switch ((*Line)[0]) {
+        case 'C': DeleteRegistryKey(HKEY_CLASSES_ROOT, Path); break;
+        case 'D': RemoveFolder(Path); break;
+        case 'E': RemoveExistingFolder(Path); break;
+        case 'F': DeleteLoggedFile(Path); break;
+        case 'M': DeleteRegistryKey(HKEY_LOCAL_MACHINE, Path); break;
+        case 'T': RemoveFolderFiles(Path); break;
+        case 'U': DeleteRegistryKey(HKEY_CURRENT_USER, Path); break;
+        default: break;
+        }
+    }
+    return !Failed;
+}
+
+void TUninstaller::CheckResult(bool Succeeded)
+{
+    if (!Succeeded)
+        Failed = true;
+}
+
+void TUninstaller::DeleteLoggedFile(const std::string& Path)
+{
+    CheckResult(DeleteFileA(Path.c_str()) != 0);
+}
+
+void TUninstaller::RemoveFolder(const std::string& Path)
+{
+    // The running program's folder and its parents cannot go while it runs.
+    const DWORD Attr = GetFileAttributesA(Path.c_str());
+    const bool Exists = Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
+    const std::string Own = ExeFolder();
+    if (Exists && Path.size() <= Own.size() &&
+        CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Path.data(), static_cast<int>(Path.size()),
+                       Own.data(), static_cast<int>(Path.size())) == CSTR_EQUAL) {
+        DeferredFolders.push_back(Path);
+        return;
+    }
+    CheckResult(RemoveDirectoryA(Path.c_str()) != 0);
+}
+
+void TUninstaller::RemoveExistingFolder(const std::string& Path)
+{
+    RemoveDirectoryA(Path.c_str());
+}
+
+void TUninstaller::RemoveFolderFiles(const std::string& Path)
+{
+    const std::string Folder = AddBackslash(Path);
+    TFileEnumerator Files(Folder + "*.*", faAnyFile);
+    while (Files.Next())
+        if (!Files.HasAttribute(faDirectory))
+            DeleteFileA((Folder + Files.Name()).c_str());
+    RemoveFolder(Path);
+}
+
+void TUninstaller::DeleteRegistryKey(HKEY Root, const std::string& Key)
+{
+    // A line without a key would name the whole hive: never replay it.
+    if (Trim(ReplaceAll(Key, "\\", "")).empty())
+        return;
+    TRegistry(Root).DeleteKey(Key);
+}
+
+std::vector<std::string> SelfDeleteBatchLines(const std::string& ProgramFile,
+                                              const std::vector<std::string>& DeferredFolders,
+                                              const std::string& BatchFile)
+{
+    const std::string Program = BatchQuoted(ProgramFile);
+    // The program file goes once its process has ended; retry once a second
+    // for at most two minutes, so a file that never goes does not leave a
+    // hidden process behind.
+    std::vector<std::string> Lines = {
+        "@echo off",
+        "set tries=0",
+        ":Repeat",
+        "del " + Program,
+        "if not exist " + Program + " goto Deleted",
+        "set /a tries=tries+1",
+        "if %tries% geq 120 goto Deleted",
+        "ping -n 2 127.0.0.1 >nul",
+        "goto Repeat",
+        ":Deleted",
+    };
+    for (const std::string& Folder : DeferredFolders)
+        Lines.push_back("rd " + BatchQuoted(RemoveBackslash(Folder)));
+    Lines.push_back("del " + BatchQuoted(BatchFile));
+    return Lines;
+}
+
+void TUninstaller::DeleteSelf()
+{
+    char Temp[MAX_PATH + 1];
+    const DWORD Len = GetTempPathA(sizeof Temp, Temp);
+    const std::string Folder = Len == 0 || Len > MAX_PATH ? std::string("C:\\") : AddBackslash(std::string(Temp, Len));
+    const std::string BatchFile = Folder + "Uninstall.bat";
+    std::string Text;
+    for (const std::string& Line : SelfDeleteBatchLines(ProgramFileName(), DeferredFolders, BatchFile))
+        Text += Line + "\r\n";
+    {
+        TFileStream File(BatchFile, FileMode::Create);
+        File.WriteBuffer(Text.data(), Text.size());
+    }
+    ShellExecuteA(nullptr, nullptr, BatchFile.c_str(), nullptr, nullptr, SW_HIDE);
+}

@@ -1,0 +1,55 @@
+// Setup.exe's twin for end-to-end tests: the same program entry, but in
+// installer mode it installs without asking, with the choices given on the
+// command line. Its uninstaller copy is the real uninstaller.
+// Usage: install_probe DEST [--no-vst] [--shortcuts N]
+#include "app/ProgramEntry.h"
+#include "common/Exceptions.h"
+#include "config/SetupInstaller.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class TPrintedProgress : public IInstallProgress {
+public:
+    void SetProgress(int Percent) override { std::printf("progress %d\n", Percent); }
+    void SetStatus(const std::string& Text) override { std::printf("status %s\n", Text.c_str()); }
+};
+
+int InstallWithoutAsking(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: install_probe DEST [--no-vst] [--shortcuts N]\n");
+        return 2;
+    }
+    try {
+        TSetupInstaller Model;
+        Model.SetProgramFolder(argv[1]);
+        Model.VstPluginFolder = Model.ProgramFolder + "Vst";
+        Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
+        Model.DigiPluginFolder = Model.ProgramFolder + "Digi";
+        for (int I = 2; I < argc; ++I) {
+            if (std::strcmp(argv[I], "--no-vst") == 0)
+                Model.VstPluginInstall = false;
+            else if (std::strcmp(argv[I], "--shortcuts") == 0 && I + 1 < argc)
+                Model.SelectedShortcuts = static_cast<uint8_t>(std::atoi(argv[++I]));
+        }
+        TPrintedProgress Progress;
+        Model.Install(Progress);
+        for (const std::string& Line : Model.Installer->Log)
+            std::printf("log %s\n", Line.c_str());
+        return 0;
+    } catch (const Exception& E) {
+        std::printf("error %s: %s\n", E.ClassName(), E.Message.c_str());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunProgram([&] { return InstallWithoutAsking(argc, argv); });
+}

@@ -1,0 +1,347 @@
+// The install run end to end under Wine: real files, registry, links and the
+// uninstaller copy, with the free-space query as the only seam.
+#include "PayloadBuilder.h"
+#include "common/DateUtils.h"
+#include "common/Exceptions.h"
+#include "common/ProgramFile.h"
+#include "common/Registry.h"
+#include "common/ShellUtils.h"
+#include "common/Stream.h"
+#include "config/SetupInstaller.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+std::string ReadFileBytes(const std::string& Path)
+{
+    std::ifstream In(Path, std::ios::binary);
+    std::stringstream S;
+    S << In.rdbuf();
+    return S.str();
+}
+
+void WriteFileBytes(const std::string& Path, const std::string& Bytes)
+{
+    std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+bool Exists(const std::string& Path)
+{
+    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int32_t FileDosTime(const std::string& Path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA A;
+    if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &A))
+        return -1;
+    FILETIME Local;
+    FileTimeToLocalFileTime(&A.ftLastWriteTime, &Local);
+    WORD D, T;
+    FileTimeToDosDateTime(&Local, &D, &T);
+    return static_cast<int32_t>(uint32_t(D) << 16 | T);
+}
+
+void RemoveTree(const std::string& Path)
+{
+    WIN32_FIND_DATAA Data;
+    const HANDLE Find = FindFirstFileA((Path + "*").c_str(), &Data);
+    if (Find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string Name = Data.cFileName;
+            if (Name == "." || Name == "..")
+                continue;
+            if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(Path + Name + "\\");
+            else
+                DeleteFileA((Path + Name).c_str());
+        } while (FindNextFileA(Find, &Data));
+        FindClose(Find);
+    }
+    RemoveDirectoryA(Path.c_str());
+}
+
+// A registry value as (type, text): DWORDs as their decimal text.
+std::pair<DWORD, std::string> RegValue(HKEY Root, const std::string& Key, const std::string& Name)
+{
+    HKEY H;
+    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ, &H) != ERROR_SUCCESS)
+        return {0, "(no key)"};
+    char Buffer[1024];
+    DWORD Type = 0, Size = sizeof Buffer;
+    const LONG R = RegQueryValueExA(H, Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Buffer), &Size);
+    RegCloseKey(H);
+    if (R != ERROR_SUCCESS)
+        return {0, "(no value)"};
+    if (Type == REG_DWORD)
+        return {Type, std::to_string(*reinterpret_cast<int32_t*>(Buffer))};
+    return {Type, std::string(Buffer, Size ? Size - 1 : 0)};
+}
+
+class TRecorder : public IInstallProgress {
+public:
+    std::vector<std::string> Events;
+    void SetProgress(int Percent) override { Events.push_back(std::to_string(Percent)); }
+    void SetStatus(const std::string& Text) override { Events.push_back(Text); }
+};
+
+class TTestInstaller : public TSetupInstaller {
+public:
+    std::optional<uint64_t> FreeBytes;
+
+protected:
+    bool FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const override
+    {
+        if (!FreeBytes)
+            return TSetupInstaller::FreeDiskSpace(Root, Bytes);
+        Bytes = *FreeBytes;
+        return true;
+    }
+};
+
+const std::string ProductIni =
+    "[Setup]\r\nProductName=Brindle Echo\r\nRegistryRoot=Software\\Brindle Test\\Echo\r\n"
+    "DefaultFolder=Brindle\\Echo %d\r\nPersonalizeOwner=Owner\r\n"
+    "[Components]\r\nMain=$ProgramFolder\r\nVstX=$VstPluginFolder\r\nVstX=$Vst3PluginFolder\r\n"
+    "VstX=$Vst3ProgramFolder\r\nDigi=$DigiPluginFolder\r\nMissing=$ProgramFolder\r\n"
+    "[ComponentsOptions]\r\nMain=NoOverwrite\r\n"
+    "[RegistrySettings]\r\nOptions\\Answer=#42\r\nOptions\\Hex=#$2A\r\nOptions\\Hash=#\r\n"
+    "Options\\Word=#abc\r\nHelp=$ProgramFolder\\Help.chm\r\n"
+    "[GlobalRegistrySettings]\r\nPurchaseUrl=\r\n"
+    "[Folders]\r\nPresets=$ProgramFolder\\Presets\r\n"
+    "[Shortcuts]\r\nStartMenu=$ProgramFolder\\Readme.txt,$ProductName Readme\r\nDesktop=$ProgramFolder\\Readme.txt\r\n";
+
+class InstallRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Clean();
+        Dest = ExeFolder() + "install-work\\Echo\\";
+        RemoveTree(ExeFolder() + "install-work\\");
+        CreateDirectoryA((ExeFolder() + "install-work\\").c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        DeleteFileA((ExeFolder() + "Setup.dat").c_str());
+        Clean();
+    }
+    static void Clean()
+    {
+        TRegistry(HKEY_LOCAL_MACHINE).DeleteKey("Software\\Brindle Test");
+        TRegistry(HKEY_CURRENT_USER).DeleteKey("Software\\Brindle Test");
+        TRegistry(HKEY_LOCAL_MACHINE)
+            .DeleteKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01");
+        for (TSpecialFolder F : {sfPrograms, sfDesktop})
+            for (const char* Name : {"\\Brindle Echo Readme.lnk", "\\Readme.lnk", "\\Old name.lnk"})
+                DeleteFileA((GetSpecialFolder(F) + Name).c_str());
+    }
+
+    void Pack(const std::string& Ini, std::vector<TPayloadNode> Extra = {})
+    {
+        TPayloadBuilder B;
+        B.Root = {TPayloadNode::File("Setup.ini", Ini), TPayloadNode::File("Setup.lic", "Licence"),
+                  TPayloadNode::Folder("Main", {TPayloadNode::File("Readme.txt", "readme"),
+                                                TPayloadNode::Folder("Presets", {TPayloadNode::File("Warm.fxp", "warm")})}),
+                  TPayloadNode::Folder("VstX", {TPayloadNode::File("Echo.dll", "plugin"),
+                                                TPayloadNode::File("Echo.txt", "notes")}),
+                  TPayloadNode::Folder("Digi", {TPayloadNode::File("Echo.dpm", "rtas")})};
+        for (TPayloadNode& N : Extra)
+            B.Root.push_back(std::move(N));
+        const std::vector<uint8_t> Bytes = B.Build();
+        TFileStream F(ExeFolder() + "Setup.dat", FileMode::Create);
+        F.WriteBuffer(Bytes.data(), Bytes.size());
+    }
+
+    void Prepare(TTestInstaller& M)
+    {
+        M.SetProgramFolder(Dest);
+        M.VstPluginFolder = Dest + "Vst";
+        M.Vst3PluginFolder = Dest + "Vst3";
+        M.DigiPluginFolder = Dest + "Digi";
+        M.SelectedShortcuts = 3;
+        M.OwnerName = "Ann Example";
+    }
+
+    std::string Dest;
+};
+
+TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
+{
+    Pack(ProductIni);
+    // An older link to the same target under another name is replaced.
+    CreateDirectoryA(Dest.c_str(), nullptr);
+    CreateShellLink(GetSpecialFolder(sfPrograms) + "\\Old name.lnk", Dest + "Readme.txt");
+    // NoOverwrite keeps the user's file and logs only new ones.
+    WriteFileBytes(Dest + "Readme.txt", "the user's own");
+
+    TTestInstaller M;
+    Prepare(M);
+    TRecorder Progress;
+    M.Install(Progress);
+
+    EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
+                                                         "Copying files...", "75", "Creating settings...",
+                                                         "100"}));
+    EXPECT_EQ(M.RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
+    EXPECT_EQ(ReadFileBytes(Dest + "Readme.txt"), "the user's own");
+    EXPECT_EQ(ReadFileBytes(Dest + "Presets\\Warm.fxp"), "warm");
+    EXPECT_EQ(ReadFileBytes(Dest + "Vst\\Echo.dll"), "plugin");
+    EXPECT_EQ(ReadFileBytes(Dest + "Vst3\\Echo.vst3"), "plugin");
+    EXPECT_EQ(ReadFileBytes(Dest + "Vst3\\Echo.txt"), "notes");
+    EXPECT_EQ(ReadFileBytes(Dest + "Echo.vst3"), "plugin");
+    EXPECT_FALSE(Exists(Dest + "Echo.dll"));
+    EXPECT_EQ(ReadFileBytes(Dest + "Digi\\Echo.dpm"), "rtas");
+
+    const std::string Key = "Software\\Brindle Test\\Echo\\2.0";
+    using V = std::pair<DWORD, std::string>;
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Key, "Location"), V(REG_SZ, Dest));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Key, "VersionString"), V(REG_SZ, "2.01"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Key, "PurchaseUrl"), V(REG_SZ, ""));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key + "\\Options", "Answer"), V(REG_DWORD, "42"));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key + "\\Options", "Hex"), V(REG_DWORD, "42"));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key + "\\Options", "Hash"), V(REG_SZ, "#"));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key + "\\Options", "Word"), V(REG_SZ, "#abc"));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "Help"), V(REG_SZ, Dest + "Help.chm"));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, "Owner"), V(REG_SZ, "Ann Example"));
+    // A [Folders] entry without [FoldersRegistry]: the version key's default value.
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, Key, ""), V(REG_SZ, Dest + "Presets\\"));
+
+    const std::string StartLink = GetSpecialFolder(sfPrograms) + "\\Brindle Echo Readme.lnk";
+    const std::string DesktopLink = GetSpecialFolder(sfDesktop) + "\\Readme.lnk";
+    EXPECT_EQ(GetShellLinkTarget(StartLink), Dest + "Readme.txt");
+    EXPECT_EQ(GetShellLinkTarget(DesktopLink), Dest + "Readme.txt");
+    EXPECT_FALSE(Exists(GetSpecialFolder(sfPrograms) + "\\Old name.lnk"));
+
+    EXPECT_TRUE(Exists(Dest + "Uninst.exe"));
+    const std::string Uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01";
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Uninstall, "UninstallString"), V(REG_SZ, "\"" + Dest + "Uninst.exe\""));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Uninstall, "DisplayName"), V(REG_SZ, "Brindle Echo 2.01"));
+
+    const TLogLines Expected = {
+        // Main: Readme.txt is kept; the Presets subfolder finds its parent again.
+        "E" + Dest, "E" + Dest, "D" + Dest + "Presets\\", "F" + Dest + "Presets\\Warm.fxp",
+        "E" + Dest, "D" + Dest + "Vst\\", "F" + Dest + "Vst\\Echo.dll", "F" + Dest + "Vst\\Echo.txt",
+        "E" + Dest, "D" + Dest + "Vst3\\", "F" + Dest + "Vst3\\Echo.vst3", "F" + Dest + "Vst3\\Echo.txt",
+        "E" + Dest, "F" + Dest + "Echo.vst3", "F" + Dest + "Echo.txt",
+        "E" + Dest, "D" + Dest + "Digi\\", "F" + Dest + "Digi\\Echo.dpm",
+        "U\\Software\\Brindle Test\\Echo\\2.0", "M\\Software\\Brindle Test\\Echo\\2.0",
+        "F" + StartLink, "F" + DesktopLink,
+        "M\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
+    };
+    EXPECT_EQ(M.Installer->Log, Expected);
+    EXPECT_TRUE(M.Installer->Overwrite);
+    EXPECT_FALSE(M.Installer->OnFileName);
+}
+
+TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
+{
+    Pack(ProductIni);
+    TTestInstaller M;
+    Prepare(M);
+    M.VstPluginInstall = false;
+    M.SelectedShortcuts = 0;
+    TRecorder Progress;
+    M.Install(Progress);
+    EXPECT_FALSE(Exists(Dest + "Vst"));
+    EXPECT_TRUE(Exists(Dest + "Vst3\\Echo.vst3"));
+    for (const std::string& Line : M.Installer->Log)
+        EXPECT_EQ(Line.find("\\Vst\\"), std::string::npos) << Line;
+    EXPECT_FALSE(Exists(GetSpecialFolder(sfPrograms) + "\\Brindle Echo Readme.lnk"));
+}
+
+TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
+{
+    Pack(ProductIni);
+    {
+        TTestInstaller M;
+        Prepare(M);
+        M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576 - 1;
+        TRecorder Progress;
+        try {
+            M.Install(Progress);
+            FAIL() << "installed";
+        } catch (const ESetupError& E) {
+            EXPECT_EQ(E.Message, "There is not enough space on the destination drive.\r"
+                                 "Please free up some space and then try again");
+        }
+        EXPECT_FALSE(Exists(Dest));
+        EXPECT_EQ(Progress.Events.size(), 2u);
+    }
+    TTestInstaller M;
+    Prepare(M);
+    M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576;
+    TRecorder Progress;
+    M.Install(Progress);
+    EXPECT_TRUE(Exists(Dest + "Uninst.exe"));
+}
+
+TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller)
+{
+    Pack(ProductIni);
+    TTestInstaller M;
+    Prepare(M);
+    M.Vst3PluginFolder = Dest + "Blocked\\Vst3";
+    CreateDirectoryA(Dest.c_str(), nullptr);
+    WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
+    TRecorder Progress;
+    EXPECT_THROW(M.Install(Progress), EFCreateError);
+    EXPECT_TRUE(Exists(Dest + "Vst\\Echo.dll"));
+    EXPECT_FALSE(Exists(Dest + "Uninst.exe"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
+                       "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
+                       "DisplayName").first, 0u);
+    EXPECT_TRUE(M.Installer->Overwrite);
+    EXPECT_FALSE(M.Installer->OnFileName);
+}
+
+TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
+{
+    const std::string Dll = ReadFileBytes(ExeFolder() + "call_library.dll");
+    ASSERT_FALSE(Dll.empty());
+    Pack("[Setup]\r\nProductName=Brindle Echo\r\nRegistryRoot=Software\\Brindle Test\\Echo\r\n"
+         "DefaultFolder=Echo\r\n[Components]\r\nLib=$ProgramFolder\r\n"
+         "[CallLibraries]\r\nInitialize=$ProgramFolder\\call_library.dll\r\n"
+         "Missing=$ProgramFolder\\call_library.dll\r\nInitialize=$ProgramFolder\\none.dll\r\n",
+         {TPayloadNode::Folder("Lib", {TPayloadNode::File("call_library.dll", Dll)})});
+    TTestInstaller M;
+    Prepare(M);
+    TRecorder Progress;
+    M.Install(Progress);
+    EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
+                                                         "Copying files...", "50", "Initializing components...",
+                                                         "75", "Creating settings...", "100"}));
+    EXPECT_EQ(ReadFileBytes(Dest + "called.txt"), "called\r\n");
+}
+
+TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
+{
+    Pack("[Setup]\r\nProductName=Brindle Bundle\r\nRegistryRoot=Software\\Brindle Test\\Echo\r\n"
+         "DefaultFolder=Bundle\r\nIsBundle=1\r\nBundleRegistryRoot=Software\\Brindle Test\r\n"
+         "[Components]\r\n$BundleItem=$ProgramFolder\\$BundleItem\r\n"
+         "[RegistrySettings]\r\n$BundleItem\\Path=$ProgramFolder\\$BundleItem\r\n",
+         {TPayloadNode::File("BundleInfo.ini", "A=1.10\r\nB=2.01\r\nC=3.00\r\n"),
+          TPayloadNode::Folder("A", {TPayloadNode::File("a.txt", "a")}),
+          TPayloadNode::Folder("B", {TPayloadNode::File("b.txt", "b")}),
+          TPayloadNode::Folder("C", {TPayloadNode::File("c.txt", "c")})});
+    TTestInstaller M;
+    Prepare(M);
+    M.BundleItem(1).Selected = false;
+    TRecorder Progress;
+    M.Install(Progress);
+    EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
+                                                         "Copying files...", "25", "50", "75",
+                                                         "Creating settings...", "100"}));
+    EXPECT_EQ(FileDosTime(Dest + "A\\a.txt"), M.BundleItem(0).FileDate);
+    EXPECT_EQ(FileDosTime(Dest + "C\\c.txt"), M.BundleItem(2).FileDate);
+    EXPECT_FALSE(Exists(Dest + "B"));
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\A\\1.0", "Path").second, Dest + "A");
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\C\\3.0", "Path").second, Dest + "C");
+}
+
+}  // namespace
