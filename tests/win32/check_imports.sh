@@ -1,5 +1,6 @@
 #!/bin/sh
-# Fails when a program imports a DLL that is not part of Windows itself.
+# Fails when a program imports a DLL that is not part of Windows itself, or a
+# function that Windows XP lacks.
 set -eu
 objdump=$1; shift
 for exe in "$@"; do
@@ -12,5 +13,13 @@ for exe in "$@"; do
       *) echo "$exe imports $dll, which Windows does not ship" >&2; exit 1 ;;
     esac
   done
-  echo "$(basename "$exe"): imports only Windows DLLs ($(echo $dlls))"
+  for fn in GetTickCount64 InitializeConditionVariable SleepConditionVariableCS \
+            WakeConditionVariable WakeAllConditionVariable InitializeSRWLock \
+            AcquireSRWLockExclusive InitOnceExecuteOnce GetFileInformationByHandleEx; do
+    if "$objdump" -p "$exe" | grep -qE "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$fn\$"; then
+      echo "$exe imports $fn, which Windows XP does not have" >&2
+      exit 1
+    fi
+  done
+  echo "$(basename "$exe"): imports only Windows DLLs ($(echo $dlls)), nothing XP lacks"
 done
