@@ -61,6 +61,21 @@ install
 listed || fail "registration not listed"
 [ -n "$(link)" ] || fail "no Start-menu link"
 
+# Damaged uninstall data: the last-chance error box, exit code 1, nothing removed.
+cp "$Dest/Uninst.exe" "$T/Broken.exe"
+offset=$(od -An -tu4 -j48 -N4 "$T/Broken.exe" | tr -d ' ')
+printf 'XX' | dd of="$T/Broken.exe" bs=1 seek="$offset" conv=notrunc 2>/dev/null
+"$WINE_RUN" "$T/Broken.exe" > "$T/broken.uninst" 2>&1 &
+uninstaller=$!
+"$WINE_RUN" "$DRIVER" wait-and-press --title "Application Error" --button OK --print-text > "$T/broken.texts" 2>&1 \
+  || { cat "$T/broken.texts"; fail "no application error box"; }
+rc=0; wait "$uninstaller" || rc=$?
+uninstaller=
+[ "$rc" = 1 ] || fail "damaged uninstaller: exit code $rc"
+grep -q "^Exception ESetupError in module Broken.exe at " "$T/broken.texts" \
+  && grep -q "^Invalid uninstall data signature.$" "$T/broken.texts" || fail "error box: $(cat "$T/broken.texts")"
+[ -f "$Dest/Readme.txt" ] || fail "the damaged uninstaller removed something"
+
 # No: nothing is removed.
 uninstall no wait-and-press --title Confirm --button "&No" --print-text
 grep -q "Are you sure you want to completely remove Brindle E2E 1.00" "$T/no.txt" || fail "question: $(cat "$T/no.txt")"
