@@ -3,6 +3,7 @@
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
 #include "run/UninstallRun.h"
+#include "ui/Application.h"
 #include "ui/ApplicationError.h"
 
 #include <windows.h>
@@ -44,6 +45,7 @@ int RunUninstaller()
 {
     try {
         TSetupUninstaller Uninstaller;
+        Application().SetTitle(Uninstaller.ProductName + " Uninstaller");
         Uninstaller.Run();
         return 0;
     } catch (const std::exception& E) {

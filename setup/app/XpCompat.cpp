@@ -4,6 +4,7 @@
 // 32-bit count extended across its wrap-around. Setup runs on one thread.
 #include <windows.h>
 
+#ifndef _WIN64
 namespace {
 
 ULONGLONG WINAPI TickCount64()
@@ -24,7 +25,6 @@ ULONGLONG WINAPI TickCount64()
 
 }  // namespace
 
-#ifndef _WIN64
 extern "C" void* ImportGetTickCount64 __asm__("__imp__GetTickCount64@0");
 void* ImportGetTickCount64 = reinterpret_cast<void*>(&TickCount64);
 #endif

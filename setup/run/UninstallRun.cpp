@@ -8,6 +8,7 @@
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
+#include "ui/Application.h"
 #include "ui/MessageDialog.h"
 #include "ui/ResourceStrings.h"
 
@@ -36,21 +37,23 @@ TSetupUninstaller::TSetupUninstaller() : Uninstaller(std::make_unique<TUninstall
 
 void TSetupUninstaller::Run()
 {
+    const HWND Owner = Application().Handle();
     if (!HasAdminRights()) {
-        MessageDlg(FormatWith(LoadResString(SUninstallRightsRequired), ProductName), TMsgDlgType::Warning);
+        MessageDlg(FormatWith(LoadResString(SUninstallRightsRequired), ProductName),
+                   TMsgDlgType::Warning, Owner);
         return;
     }
     std::string Shown = ProductName;
     if (Uninstaller->Version.Major > 0)
         Shown += " " + Uninstaller->Version.AsString();
-    if (MessageDlg(FormatWith(LoadResString(SUninstallConfirm), Shown), TMsgDlgType::Confirmation) !=
-        TModalResult::Yes)
+    if (MessageDlg(FormatWith(LoadResString(SUninstallConfirm), Shown), TMsgDlgType::Confirmation,
+                   Owner) != TModalResult::Yes)
         return;
     if (Uninstaller->Uninstall())
-        MessageDlg(LoadResString(SUninstallComplete), TMsgDlgType::Information);
+        MessageDlg(LoadResString(SUninstallComplete), TMsgDlgType::Information, Owner);
     else
         MessageDlg(FormatWith(LoadResString(SUninstallIncomplete), ProductName),
-                   TMsgDlgType::Information);
+                   TMsgDlgType::Information, Owner);
     Uninstaller->DeleteSelf();
 }
 
@@ -163,5 +166,5 @@ void TUninstaller::DeleteSelf()
         TFileStream File(BatchFile, FileMode::Create);
         File.WriteBuffer(Text.data(), Text.size());
     }
-    ShellExecuteA(nullptr, nullptr, BatchFile.c_str(), nullptr, nullptr, SW_HIDE);
+    ShellExecuteA(Application().Handle(), nullptr, BatchFile.c_str(), nullptr, nullptr, SW_HIDE);
 }

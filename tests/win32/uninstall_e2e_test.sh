@@ -76,8 +76,9 @@ grep -q "^Exception ESetupError in module Broken.exe at " "$T/broken.texts" \
   && grep -q "^Invalid uninstall data signature.$" "$T/broken.texts" || fail "error box: $(cat "$T/broken.texts")"
 [ -f "$Dest/Readme.txt" ] || fail "the damaged uninstaller removed something"
 
-# No: nothing is removed.
-uninstall no wait-and-press --title Confirm --button "&No" --print-text
+# No: nothing is removed. The taskbar shows the product's uninstaller.
+uninstall no wait --title "Brindle E2E Uninstaller" \
+  --then wait-and-press --title Confirm --button "&No" --print-text
 grep -q "Are you sure you want to completely remove Brindle E2E 1.00" "$T/no.txt" || fail "question: $(cat "$T/no.txt")"
 [ -f "$Dest/Readme.txt" ] && [ -f "$Dest/Uninst.exe" ] && listed || fail "No removed something"
 
