@@ -1,6 +1,7 @@
 // The install run end to end under Wine: real files, registry, links and the
 // uninstaller copy, with the free-space query as the only seam.
 #include "PayloadBuilder.h"
+#include "WinTestFiles.h"
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
@@ -12,60 +13,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace {
-
-std::string ReadFileBytes(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteFileBytes(const std::string& Path, const std::string& Bytes)
-{
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
-bool Exists(const std::string& Path)
-{
-    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-int32_t FileDosTime(const std::string& Path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA A;
-    if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &A))
-        return -1;
-    FILETIME Local;
-    FileTimeToLocalFileTime(&A.ftLastWriteTime, &Local);
-    WORD D, T;
-    FileTimeToDosDateTime(&Local, &D, &T);
-    return static_cast<int32_t>(uint32_t(D) << 16 | T);
-}
-
-void RemoveTree(const std::string& Path)
-{
-    WIN32_FIND_DATAA Data;
-    const HANDLE Find = FindFirstFileA((Path + "*").c_str(), &Data);
-    if (Find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string Name = Data.cFileName;
-            if (Name == "." || Name == "..")
-                continue;
-            if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(Path + Name + "\\");
-            else
-                DeleteFileA((Path + Name).c_str());
-        } while (FindNextFileA(Find, &Data));
-        FindClose(Find);
-    }
-    RemoveDirectoryA(Path.c_str());
-}
 
 // A registry value as (type, text): DWORDs as their decimal text.
 std::pair<DWORD, std::string> RegValue(HKEY Root, const std::string& Key, const std::string& Name)
@@ -189,14 +139,14 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
                                                          "Copying files...", "75", "Creating settings...",
                                                          "100"}));
     EXPECT_EQ(M.RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
-    EXPECT_EQ(ReadFileBytes(Dest + "Readme.txt"), "the user's own");
-    EXPECT_EQ(ReadFileBytes(Dest + "Presets\\Warm.fxp"), "warm");
-    EXPECT_EQ(ReadFileBytes(Dest + "Vst\\Echo.dll"), "plugin");
-    EXPECT_EQ(ReadFileBytes(Dest + "Vst3\\Echo.vst3"), "plugin");
-    EXPECT_EQ(ReadFileBytes(Dest + "Vst3\\Echo.txt"), "notes");
-    EXPECT_EQ(ReadFileBytes(Dest + "Echo.vst3"), "plugin");
-    EXPECT_FALSE(Exists(Dest + "Echo.dll"));
-    EXPECT_EQ(ReadFileBytes(Dest + "Digi\\Echo.dpm"), "rtas");
+    EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "the user's own");
+    EXPECT_EQ(ReadFileText(Dest + "Presets\\Warm.fxp"), "warm");
+    EXPECT_EQ(ReadFileText(Dest + "Vst\\Echo.dll"), "plugin");
+    EXPECT_EQ(ReadFileText(Dest + "Vst3\\Echo.vst3"), "plugin");
+    EXPECT_EQ(ReadFileText(Dest + "Vst3\\Echo.txt"), "notes");
+    EXPECT_EQ(ReadFileText(Dest + "Echo.vst3"), "plugin");
+    EXPECT_FALSE(PathExists(Dest + "Echo.dll"));
+    EXPECT_EQ(ReadFileText(Dest + "Digi\\Echo.dpm"), "rtas");
 
     const std::string Key = "Software\\Brindle Test\\Echo\\2.0";
     using V = std::pair<DWORD, std::string>;
@@ -216,9 +166,9 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     const std::string DesktopLink = GetSpecialFolder(sfDesktop) + "\\Readme.lnk";
     EXPECT_EQ(GetShellLinkTarget(StartLink), Dest + "Readme.txt");
     EXPECT_EQ(GetShellLinkTarget(DesktopLink), Dest + "Readme.txt");
-    EXPECT_FALSE(Exists(GetSpecialFolder(sfPrograms) + "\\Old name.lnk"));
+    EXPECT_FALSE(PathExists(GetSpecialFolder(sfPrograms) + "\\Old name.lnk"));
 
-    EXPECT_TRUE(Exists(Dest + "Uninst.exe"));
+    EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
     const std::string Uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01";
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Uninstall, "UninstallString"), V(REG_SZ, "\"" + Dest + "Uninst.exe\""));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Uninstall, "DisplayName"), V(REG_SZ, "Brindle Echo 2.01"));
@@ -248,11 +198,11 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     M.SelectedShortcuts = 0;
     TRecorder Progress;
     M.Install(Progress);
-    EXPECT_FALSE(Exists(Dest + "Vst"));
-    EXPECT_TRUE(Exists(Dest + "Vst3\\Echo.vst3"));
+    EXPECT_FALSE(PathExists(Dest + "Vst"));
+    EXPECT_TRUE(PathExists(Dest + "Vst3\\Echo.vst3"));
     for (const std::string& Line : M.Installer->Log)
         EXPECT_EQ(Line.find("\\Vst\\"), std::string::npos) << Line;
-    EXPECT_FALSE(Exists(GetSpecialFolder(sfPrograms) + "\\Brindle Echo Readme.lnk"));
+    EXPECT_FALSE(PathExists(GetSpecialFolder(sfPrograms) + "\\Brindle Echo Readme.lnk"));
 }
 
 TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
@@ -270,7 +220,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
             EXPECT_EQ(E.Message, "There is not enough space on the destination drive.\r"
                                  "Please free up some space and then try again");
         }
-        EXPECT_FALSE(Exists(Dest));
+        EXPECT_FALSE(PathExists(Dest));
         EXPECT_EQ(Progress.Events.size(), 2u);
     }
     TTestInstaller M;
@@ -278,7 +228,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576;
     TRecorder Progress;
     M.Install(Progress);
-    EXPECT_TRUE(Exists(Dest + "Uninst.exe"));
+    EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
 }
 
 TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller)
@@ -291,8 +241,8 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
     TRecorder Progress;
     EXPECT_THROW(M.Install(Progress), EFCreateError);
-    EXPECT_TRUE(Exists(Dest + "Vst\\Echo.dll"));
-    EXPECT_FALSE(Exists(Dest + "Uninst.exe"));
+    EXPECT_TRUE(PathExists(Dest + "Vst\\Echo.dll"));
+    EXPECT_FALSE(PathExists(Dest + "Uninst.exe"));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
                        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
                        "DisplayName").first, 0u);
@@ -302,7 +252,7 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
 
 TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
 {
-    const std::string Dll = ReadFileBytes(ExeFolder() + "call_library.dll");
+    const std::string Dll = ReadFileText(ExeFolder() + "call_library.dll");
     ASSERT_FALSE(Dll.empty());
     Pack("[Setup]\r\nProductName=Brindle Echo\r\nRegistryRoot=Software\\Brindle Test\\Echo\r\n"
          "DefaultFolder=Echo\r\n[Components]\r\nLib=$ProgramFolder\r\n"
@@ -316,7 +266,7 @@ TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "50", "Initializing components...",
                                                          "75", "Creating settings...", "100"}));
-    EXPECT_EQ(ReadFileBytes(Dest + "called.txt"), "called\r\n");
+    EXPECT_EQ(ReadFileText(Dest + "called.txt"), "called\r\n");
 }
 
 TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
@@ -339,7 +289,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
                                                          "Creating settings...", "100"}));
     EXPECT_EQ(FileDosTime(Dest + "A\\a.txt"), M.BundleItem(0).FileDate);
     EXPECT_EQ(FileDosTime(Dest + "C\\c.txt"), M.BundleItem(2).FileDate);
-    EXPECT_FALSE(Exists(Dest + "B"));
+    EXPECT_FALSE(PathExists(Dest + "B"));
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\A\\1.0", "Path").second, Dest + "A");
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\C\\3.0", "Path").second, Dest + "C");
 }

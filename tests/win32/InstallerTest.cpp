@@ -1,6 +1,7 @@
 // TInstaller against the real file system under Wine. Each test writes its
 // setup data as Setup.dat beside this program, which carries none itself.
 #include "PayloadBuilder.h"
+#include "WinTestFiles.h"
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
@@ -10,62 +11,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-bool Exists(const std::string& Path)
-{
-    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-std::string ReadFileText(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteFileText(const std::string& Path, const std::string& Text)
-{
-    std::ofstream(Path, std::ios::binary) << Text;
-}
-
-void RemoveTree(const std::string& Path)
-{
-    WIN32_FIND_DATAA Data;
-    const HANDLE Find = FindFirstFileA((Path + "*").c_str(), &Data);
-    if (Find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string Name = Data.cFileName;
-            if (Name == "." || Name == "..")
-                continue;
-            if (Data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(Path + Name + "\\");
-            else {
-                SetFileAttributesA((Path + Name).c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA((Path + Name).c_str());
-            }
-        } while (FindNextFileA(Find, &Data));
-        FindClose(Find);
-    }
-    RemoveDirectoryA(Path.c_str());
-}
-
-// The file's last-write time as a DOS date/time in local time.
-int32_t FileDosTime(const std::string& Path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA A;
-    if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &A))
-        return -1;
-    FILETIME Local;
-    FileTimeToLocalFileTime(&A.ftLastWriteTime, &Local);
-    WORD D, T;
-    FileTimeToDosDateTime(&Local, &D, &T);
-    return static_cast<int32_t>(uint32_t(D) << 16 | T);
-}
 
 TPayloadBuilder Product()
 {
@@ -148,7 +95,7 @@ TEST_F(InstallerTest, ExtractsNestedFoldersWithTheSetupDateAndLogsInOrder)
     EXPECT_EQ(I.Log, Expected);
     EXPECT_EQ(ReadFileText(D + "Readme.txt"), std::string(100, 'r'));
     EXPECT_EQ(ReadFileText(D + "Docs\\Manual.pdf"), std::string(50, 'm'));
-    EXPECT_TRUE(Exists(D + "Empty.txt"));
+    EXPECT_TRUE(PathExists(D + "Empty.txt"));
     EXPECT_EQ(ReadFileText(D + "Empty.txt"), "");
     for (const char* F : {"Readme.txt", "Help.chm", "Docs\\Manual.pdf", "Empty.txt"})
         EXPECT_EQ(FileDosTime(D + F), I.FileDate) << F;
@@ -168,7 +115,7 @@ TEST_F(InstallerTest, FolderSizeCountsWithoutWritingAnything)
     EXPECT_EQ(I.FolderSize("Setup.ini"), 0);  // a file, not a folder
     EXPECT_TRUE(I.Log.empty());
     EXPECT_EQ(I.ExtractFolder("Setup.ini", Work + "X", 0), 0);
-    EXPECT_FALSE(Exists(Work + "X"));
+    EXPECT_FALSE(PathExists(Work + "X"));
 }
 
 TEST_F(InstallerTest, LoadFileFindsTopLevelFilesOnly)
@@ -188,7 +135,7 @@ TEST_F(InstallerTest, OverwriteFalseKeepsExistingFilesUnlogged)
     TInstaller I;
     const std::string D = Work + "Keep\\";
     CreateDirectoryA(D.c_str(), nullptr);
-    WriteFileText(D + "Echo.dll", "mine");
+    WriteFileBytes(D + "Echo.dll", "mine");
     const int32_t Before = FileDosTime(D + "Echo.dll");
     I.Overwrite = false;
     I.ExtractFolder("VstX", D, 0);
@@ -216,8 +163,8 @@ TEST_F(InstallerTest, OnFileNameRenamesAndSkips)
     const std::string D = Work + "Vst3\\";
     I.ExtractFolder("VstX", D, 0);
     EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
-    EXPECT_FALSE(Exists(D + "Echo.dll"));
-    EXPECT_FALSE(Exists(D + "Echo.txt"));
+    EXPECT_FALSE(PathExists(D + "Echo.dll"));
+    EXPECT_FALSE(PathExists(D + "Echo.txt"));
     EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3"}));
 }
 
@@ -229,8 +176,8 @@ TEST_F(InstallerTest, HostileNamesAreRefusedBeforeAnythingIsWritten)
         UsePayload(B);
         EXPECT_THROW(TInstaller I, ESetupError) << Bad;
     }
-    EXPECT_FALSE(Exists(ExeFolder() + "evil.dll"));
-    EXPECT_FALSE(Exists(ExeFolder() + "work\\evil.dll"));
+    EXPECT_FALSE(PathExists(ExeFolder() + "evil.dll"));
+    EXPECT_FALSE(PathExists(ExeFolder() + "work\\evil.dll"));
 }
 
 TEST_F(InstallerTest, DamagedStreamStopsExtractionKeepingEarlierFiles)
@@ -246,13 +193,13 @@ TEST_F(InstallerTest, DamagedStreamStopsExtractionKeepingEarlierFiles)
     EXPECT_THROW(I.ExtractFolder("VstX", D, 0), EDecompressionError);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
     EXPECT_EQ(I.Log.back(), "F" + D + "Echo.txt");
-    EXPECT_FALSE(Exists(D + "After.txt"));
+    EXPECT_FALSE(PathExists(D + "After.txt"));
 }
 
 TEST_F(InstallerTest, UncreatableTargetRaisesAndLogsNothingForIt)
 {
     TInstaller I;
-    WriteFileText(Work + "Blocker", "a file where a folder should be");
+    WriteFileBytes(Work + "Blocker", "a file where a folder should be");
     EXPECT_THROW(I.ExtractFolder("VstX", Work + "Blocker\\Sub", 0), EFCreateError);
     for (const std::string& Line : I.Log)
         EXPECT_NE(Line[0], 'F') << Line;

@@ -1,6 +1,7 @@
 // The installation model built from real setup data under Wine, against the
 // real registry, shell folders and file system.
 #include "PayloadBuilder.h"
+#include "WinTestFiles.h"
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -25,25 +24,6 @@ const std::string BaseLists =
     "[InstalledFiles]\r\n2=Echo.dll\r\n"
     "[Components]\r\nMain=$ProgramFolder\r\nVstX=$VstPluginFolder\r\nVstX=$Vst3PluginFolder\r\n";
 const std::string BaseIni = BaseSetup + BaseLists;
-
-std::string ReadFileBytes(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::stringstream S;
-    S << In.rdbuf();
-    return S.str();
-}
-
-void WriteFileBytes(const std::string& Path, const std::string& Bytes)
-{
-    std::ofstream(Path, std::ios::binary) << Bytes;
-}
-
-bool DirectoryExists(const std::string& Path)
-{
-    const DWORD A = GetFileAttributesA(Path.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && (A & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 class SetupInstallerTest : public ::testing::Test {
 protected:
@@ -167,7 +147,7 @@ TEST_F(SetupInstallerTest, BadDefaultFolderFailsConstruction)
 
 TEST_F(SetupInstallerTest, BundleInfoAndPicture)
 {
-    const std::string Jpeg = ReadFileBytes(SAMPLE_DIR "\\Setup.jpg");
+    const std::string Jpeg = ReadFileText(SAMPLE_DIR "\\Setup.jpg");
     ASSERT_FALSE(Jpeg.empty());
     Pack(BaseSetup + "IsBundle=1\r\nBundleRegistryRoot=Software\\Brindle Test\r\n"
                      "BundleItemName=Brindle $BundleItem\r\n" + BaseLists,
@@ -195,9 +175,9 @@ TEST_F(SetupInstallerTest, CanCreateFolderLeavesNothingBehind)
     Pack(BaseIni);
     TSetupInstaller M;
     EXPECT_TRUE(M.CanCreateFolder(Work));
-    EXPECT_TRUE(DirectoryExists(Work));
+    EXPECT_TRUE(FolderExists(Work));
     EXPECT_TRUE(M.CanCreateFolder(Work + "New\\Sub\\"));
-    EXPECT_FALSE(DirectoryExists(Work + "New"));
+    EXPECT_FALSE(FolderExists(Work + "New"));
     EXPECT_FALSE(M.CanCreateFolder(""));
     EXPECT_FALSE(M.CanCreateFolder("C:\\"));
     EXPECT_FALSE(M.CanCreateFolder("Relative"));
@@ -211,8 +191,8 @@ TEST(HasAdminRights, SkipsExistingTestFolders)
     CreateDirectoryA((Base + "Test0").c_str(), nullptr);
     CreateDirectoryA((Base + "Test1").c_str(), nullptr);
     EXPECT_TRUE(HasAdminRights());
-    EXPECT_TRUE(DirectoryExists(Base + "Test0"));
-    EXPECT_FALSE(DirectoryExists(Base + "Test2"));
+    EXPECT_TRUE(FolderExists(Base + "Test0"));
+    EXPECT_FALSE(FolderExists(Base + "Test2"));
     RemoveDirectoryA((Base + "Test0").c_str());
     RemoveDirectoryA((Base + "Test1").c_str());
 }

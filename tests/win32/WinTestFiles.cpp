@@ -25,6 +25,29 @@ std::vector<uint8_t> ReadFileBytes(const std::string& Path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(In), {});
 }
 
+std::string ReadFileText(const std::string& Path)
+{
+    const std::vector<uint8_t> Bytes = ReadFileBytes(Path);
+    return std::string(Bytes.begin(), Bytes.end());
+}
+
+bool PathExists(const std::string& Path)
+{
+    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int32_t FileDosTime(const std::string& Path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA A;
+    if (!GetFileAttributesExA(Path.c_str(), GetFileExInfoStandard, &A))
+        return -1;
+    FILETIME Local;
+    FileTimeToLocalFileTime(&A.ftLastWriteTime, &Local);
+    WORD D, T;
+    FileTimeToDosDateTime(&Local, &D, &T);
+    return static_cast<int32_t>(uint32_t(D) << 16 | T);
+}
+
 void WriteFileBytes(const std::string& Path, const std::string& Bytes)
 {
     std::ofstream(Path, std::ios::binary) << Bytes;

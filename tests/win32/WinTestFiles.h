@@ -11,7 +11,12 @@
 
 bool FileExists(const std::string& Path);
 bool FolderExists(const std::string& Path);
+// A file or a folder.
+bool PathExists(const std::string& Path);
 std::vector<uint8_t> ReadFileBytes(const std::string& Path);
+std::string ReadFileText(const std::string& Path);
+// The last-write time as a DOS date/time in local time; -1 when unreadable.
+int32_t FileDosTime(const std::string& Path);
 void WriteFileBytes(const std::string& Path, const std::string& Bytes);
 // Deletes Folder (with trailing backslash) and everything in it.
 void RemoveTree(const std::string& Folder);
