@@ -46,7 +46,9 @@ expect_rc 0 "$MKSETUP" verify "$T/a.dat"
 
 # A damaged installer fails verification with the installer's own message.
 cp "$T/Setup.exe" "$T/bad.exe"
-printf 'X' | dd of="$T/bad.exe" bs=1 seek=5000 conv=notrunc 2>/dev/null
+b=$(od -An -tu1 -j5000 -N1 "$T/bad.exe" | tr -d ' ')
+printf "\\$(printf '%03o' $(((b + 1) % 256)))" | dd of="$T/bad.exe" bs=1 seek=5000 conv=notrunc 2>/dev/null
+cmp -s "$T/Setup.exe" "$T/bad.exe" && fail "the damage did not change the file"
 expect_rc 1 "$MKSETUP" verify "$T/bad.exe"
 grep -q "corrupted" "$T/err" || fail "damage message: $(cat "$T/err")"
 

@@ -13,13 +13,16 @@ for exe in "$@"; do
       *) echo "$exe imports $dll, which Windows does not ship" >&2; exit 1 ;;
     esac
   done
-  for fn in GetTickCount64 InitializeConditionVariable SleepConditionVariableCS \
-            WakeConditionVariable WakeAllConditionVariable InitializeSRWLock \
-            AcquireSRWLockExclusive InitOnceExecuteOnce GetFileInformationByHandleEx; do
-    if "$objdump" -p "$exe" | grep -qE "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$fn\$"; then
-      echo "$exe imports $fn, which Windows XP does not have" >&2
-      exit 1
-    fi
-  done
+  # 64-bit Windows has them all; only 32-bit programs must load on XP.
+  if "$objdump" -f "$exe" | grep -q 'file format pei-i386'; then
+    for fn in GetTickCount64 InitializeConditionVariable SleepConditionVariableCS \
+              WakeConditionVariable WakeAllConditionVariable InitializeSRWLock \
+              AcquireSRWLockExclusive InitOnceExecuteOnce GetFileInformationByHandleEx; do
+      if "$objdump" -p "$exe" | grep -qE "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$fn\$"; then
+        echo "$exe imports $fn, which Windows XP does not have" >&2
+        exit 1
+      fi
+    done
+  fi
   echo "$(basename "$exe"): imports only Windows DLLs ($(echo $dlls)), nothing XP lacks"
 done
