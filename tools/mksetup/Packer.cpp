@@ -186,14 +186,17 @@ struct TSlot {
     bool Done = false;
 };
 
-// Compresses files on worker threads, at most Window files ahead of the
-// writer, and hands them to the writer in order.
+// Compresses files on worker threads ahead of the writer and hands them to
+// the writer in order. What waits for the writer is held in memory up to the
+// spill threshold per file, so the threads run ahead by a budget of such
+// bytes, not by a count of files: while one thread packs a large binary, the
+// others go on through thousands of small presets.
 class TCompressionPipeline {
 public:
     TCompressionPipeline(const std::vector<const TSourceEntry*>& Files, unsigned Threads)
         : FFiles(Files), FSlots(Files.size())
     {
-        FWindow = std::max<size_t>(4, size_t(Threads) * 4);
+        FBudget = std::max(1u, Threads) * AheadBytesPerThread;
         for (unsigned I = 0; I < std::max(1u, Threads); ++I)
             FWorkers.emplace_back([this] { Work(); });
     }
@@ -225,6 +228,7 @@ public:
             std::lock_guard<std::mutex> Lock(FMutex);
             FSlots[Index].Data = TCompressed();
             FReleased = Index + 1;
+            FAheadBytes -= HeldBytes(Index);
         }
         FChanged.notify_all();
     }
@@ -237,11 +241,13 @@ private:
             {
                 std::unique_lock<std::mutex> Lock(FMutex);
                 FChanged.wait(Lock, [&] {
-                    return FStop || FNext >= FFiles.size() || FNext < FReleased + FWindow;
+                    return FStop || FNext >= FFiles.size() || FNext == FReleased ||
+                           FAheadBytes + HeldBytes(FNext) <= FBudget;
                 });
                 if (FStop || FNext >= FFiles.size())
                     return;
                 Index = FNext++;
+                FAheadBytes += HeldBytes(Index);
             }
             TCompressed Data;
             std::exception_ptr Error;
@@ -265,7 +271,16 @@ private:
     std::vector<std::thread> FWorkers;
     std::mutex FMutex;
     std::condition_variable FChanged;
-    size_t FNext = 0, FReleased = 0, FWindow;
+    static constexpr int64_t AheadBytesPerThread = 32 << 20;
+
+    // The memory a file's stream may take while it waits: larger ones spill.
+    int64_t HeldBytes(size_t Index) const
+    {
+        return std::min<int64_t>(FFiles[Index]->Size + 1024, TCompressed::SpillThreshold);
+    }
+
+    size_t FNext = 0, FReleased = 0;
+    int64_t FAheadBytes = 0, FBudget;
     bool FStop = false;
 };
 
