@@ -159,7 +159,11 @@ void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByte
     TInflater Inflater;
     z_stream& Z = Inflater.Z;
     std::unique_ptr<uint8_t[]> In(new uint8_t[InputChunk]);
-    std::unique_ptr<uint8_t[]> Out(new uint8_t[OutputChunk]);
+    // One byte more than the file, so that an overlong stream still fails
+    // before the sink sees it, and no more: most files are small, and Wine
+    // maps every block above about 100 KiB afresh, 0.05 to 0.1 ms each time.
+    const size_t OutSize = static_cast<size_t>(std::min<int64_t>(int64_t(Size) + 1, OutputChunk));
+    std::unique_ptr<uint8_t[]> Out(new uint8_t[OutSize]);
     int64_t InputLeft = DataLength;
     int64_t Produced = 0;
     for (;;) {
@@ -171,9 +175,9 @@ void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByte
             Z.avail_in = static_cast<uInt>(Want);
         }
         Z.next_out = Out.get();
-        Z.avail_out = static_cast<uInt>(OutputChunk);
+        Z.avail_out = static_cast<uInt>(OutSize);
         const int Result = inflate(&Z, Z_NO_FLUSH);
-        const size_t Count = OutputChunk - Z.avail_out;
+        const size_t Count = OutSize - Z.avail_out;
         if (Count > 0) {
             if (Produced + static_cast<int64_t>(Count) > Size)
                 throw EDecompressionError(
