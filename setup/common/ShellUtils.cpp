@@ -5,6 +5,7 @@
 #include "PathUtils.h"
 #include "Registry.h"
 #include "Stream.h"
+#include "TextUtils.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -85,16 +86,6 @@ struct TShellLink {
                                SystemErrorMessage(static_cast<int>(Result)));
     }
 };
-
-std::string Trim(const std::string& Text)
-{
-    size_t Begin = 0, End = Text.size();
-    while (Begin < End && static_cast<unsigned char>(Text[Begin]) <= ' ')
-        ++Begin;
-    while (End > Begin && static_cast<unsigned char>(Text[End - 1]) <= ' ')
-        --End;
-    return Text.substr(Begin, End - Begin);
-}
 
 bool ParseInt32(const std::string& Text, int32_t& Value)
 {

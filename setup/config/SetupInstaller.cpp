@@ -1,6 +1,7 @@
 #include "SetupInstaller.h"
 
 #include "common/Exceptions.h"
+#include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
@@ -86,8 +87,7 @@ bool TSetupInstaller::ReadRegistrySubKeys(TRegistryRoot Root, const std::string&
 
 bool TSetupInstaller::FileExists(const std::string& Path) const
 {
-    const DWORD Attr = GetFileAttributesA(Path.c_str());
-    return Attr != INVALID_FILE_ATTRIBUTES && !(Attr & FILE_ATTRIBUTE_DIRECTORY);
+    return ::FileExists(Path);
 }
 
 int64_t TSetupInstaller::ComponentSize(const std::string& FolderName) const

@@ -3,6 +3,7 @@
 #include "SetupDataReader.h"
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
+#include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/ShellUtils.h"
@@ -11,18 +12,6 @@
 using namespace SetupData;
 
 namespace {
-
-bool FileExists(const std::string& Path)
-{
-    const DWORD Attr = GetFileAttributesA(Path.c_str());
-    return Attr != INVALID_FILE_ATTRIBUTES && !(Attr & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool DirectoryExists(const std::string& Path)
-{
-    const DWORD Attr = GetFileAttributesA(Path.c_str());
-    return Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 void SetFileDate(TFileStream& File, int32_t DosDateTime)
 {

@@ -237,7 +237,7 @@ void TSetupInstaller::WriteRegistryList(const TStringList& List, HKEY Root,
 void TSetupInstaller::CreateShortcuts()
 {
     for (const std::string& Line : Shortcuts) {
-        const std::string Kind = LineName(Line), Spec = LineValue(Line);
+        const std::string Kind = LineName(Line), Shortcut = LineValue(Line);
         std::string Folder;
         if (Kind == "StartMenu" && (SelectedShortcuts & 1))
             Folder = GetSpecialFolder(sfPrograms);
@@ -247,13 +247,13 @@ void TSetupInstaller::CreateShortcuts()
         if (Folder.empty())
             continue;
         std::string Caption, Target;
-        const size_t Comma = Spec.find(',');
+        const size_t Comma = Shortcut.find(',');
         if (Comma != std::string::npos) {
-            Caption = Trim(ExpandText(Spec.substr(Comma + 1)));
-            Target = Trim(Spec.substr(0, Comma));
+            Caption = Trim(ExpandText(Shortcut.substr(Comma + 1)));
+            Target = Trim(Shortcut.substr(0, Comma));
         } else {
-            Caption = FileNameWithoutExt(Spec);
-            Target = Spec;
+            Caption = FileNameWithoutExt(Shortcut);
+            Target = Shortcut;
         }
         const std::string LinkFile = Folder + "\\" + Caption + ".lnk";
         Target = ExpandFolders(Target, nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/StringIds.h"
 #include "common/FileEnumerator.h"
+#include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
@@ -92,10 +93,8 @@ void TUninstaller::DeleteLoggedFile(const std::string& Path)
 void TUninstaller::RemoveFolder(const std::string& Path)
 {
     // The running program's folder and its parents cannot go while it runs.
-    const DWORD Attr = GetFileAttributesA(Path.c_str());
-    const bool Exists = Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
     const std::string Own = ExeFolder();
-    if (Exists && Path.size() <= Own.size() &&
+    if (DirectoryExists(Path) && Path.size() <= Own.size() &&
         CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Path.data(), static_cast<int>(Path.size()),
                        Own.data(), static_cast<int>(Path.size())) == CSTR_EQUAL) {
         DeferredFolders.push_back(Path);

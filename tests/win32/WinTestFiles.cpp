@@ -7,12 +7,6 @@
 #include <fstream>
 #include <iterator>
 
-bool FileExists(const std::string& Path)
-{
-    const DWORD A = GetFileAttributesA(Path.c_str());
-    return A != INVALID_FILE_ATTRIBUTES && !(A & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool FolderExists(const std::string& Path)
 {
     const DWORD A = GetFileAttributesA(Path.c_str());

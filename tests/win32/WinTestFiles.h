@@ -1,6 +1,9 @@
 // File and registry helpers for the Wine tests, written with plain Win32
-// calls so that they do not depend on the code under test.
+// calls so that they do not depend on the code under test (FileExists, a bare
+// attribute test, is the program's own).
 #pragma once
+
+#include "common/FileSystem.h"
 
 #include <windows.h>
 
@@ -9,7 +12,6 @@
 #include <string>
 #include <vector>
 
-bool FileExists(const std::string& Path);
 bool FolderExists(const std::string& Path);
 // A file or a folder.
 bool PathExists(const std::string& Path);

@@ -4,6 +4,7 @@
 #include "common/DateUtils.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 #include "data/SetupDataFormat.h"
 #include "data/SetupDataReader.h"
 
@@ -25,14 +26,6 @@
 using namespace SetupData;
 
 namespace {
-
-std::string LowerAscii(std::string S)
-{
-    for (char& C : S)
-        if (C >= 'A' && C <= 'Z')
-            C = char(C - 'A' + 'a');
-    return S;
-}
 
 void ScanFolder(TSourceEntry& Folder, int Depth)
 {
@@ -72,7 +65,7 @@ void ScanFolder(TSourceEntry& Folder, int Depth)
     }
     std::sort(Folder.Children.begin(), Folder.Children.end(),
               [](const TSourceEntry& A, const TSourceEntry& B) {
-                  const std::string LA = LowerAscii(A.Name), LB = LowerAscii(B.Name);
+                  const std::string LA = LowerCaseAscii(A.Name), LB = LowerCaseAscii(B.Name);
                   return LA != LB ? LA < LB : A.Name < B.Name;
               });
     for (size_t I = 1; I < Folder.Children.size(); ++I)

@@ -1,0 +1,15 @@
+#include "FileSystem.h"
+
+#include <windows.h>
+
+bool FileExists(const std::string& Path)
+{
+    const DWORD Attr = GetFileAttributesA(Path.c_str());
+    return Attr != INVALID_FILE_ATTRIBUTES && !(Attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& Path)
+{
+    const DWORD Attr = GetFileAttributesA(Path.c_str());
+    return Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
+}

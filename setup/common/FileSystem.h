@@ -1,0 +1,7 @@
+// Whether a path names an existing file or folder.
+#pragma once
+
+#include <string>
+
+bool FileExists(const std::string& Path);
+bool DirectoryExists(const std::string& Path);
