@@ -7,7 +7,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
-  wine wine32 wine64 xvfb xauth imagemagick procps
+  wine wine32 wine64 fonts-wine xvfb xauth imagemagick procps
   osslsigncode liblnk-utils openssl dpkg-dev"
 
 missing=""

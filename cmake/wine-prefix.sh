@@ -65,6 +65,14 @@ if ! desktop_set; then
   rm -f "$WINEPREFIX/drive_c/desktop.reg"
   desktop_set || { echo "wine-prefix: could not set up the virtual desktop" >&2; exit 1; }
 fi
+# Debian's Wine does not find the fonts of its own package (Tahoma, MS Sans
+# Serif, Marlett for the window buttons); the prefix gets copies, so that
+# programs see the fonts a Windows system has.
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/tahoma.ttf" ]; then
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/* "$fonts/"
+fi
 # Wine links Desktop, Documents and the like to the Unix home; make them real
 # folders inside the prefix.
 for link in "$WINEPREFIX"/drive_c/users/*/*; do
@@ -73,5 +81,6 @@ for link in "$WINEPREFIX"/drive_c/users/*/*; do
     mkdir -p "$link"
   fi
 done
-"$server" -p </dev/null >/dev/null 2>&1
+# Fails when a server of this prefix is running already, which then serves.
+"$server" -p </dev/null >/dev/null 2>&1 || true
 [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-prefix: could not create $WINEPREFIX" >&2; exit 1; }
