@@ -31,6 +31,7 @@ static_assert(sizeof FolderCsidl / sizeof FolderCsidl[0] == sfCommonFiles + 1,
 class TItemIdList {
 public:
     TItemIdList() = default;
+    explicit TItemIdList(LPITEMIDLIST List) : FList(List) {}
     ~TItemIdList()
     {
         TComPtr<IMalloc> Malloc;
@@ -105,6 +106,21 @@ std::string ExtractFileExt(const std::string& FileName)
     const std::string Name = ExtractFileName(FileName);
     const size_t Dot = Name.rfind('.');
     return Dot == std::string::npos ? std::string() : Name.substr(Dot);
+}
+
+// Selects the initial folder when the dialog opens and shows the path of
+// each newly selected folder as the status text.
+int CALLBACK BrowseCallback(HWND Dialog, UINT Message, LPARAM Param, LPARAM Data)
+{
+    if (Message == BFFM_INITIALIZED) {
+        const std::string Folder = RemoveBackslash(*reinterpret_cast<const std::string*>(Data));
+        SendMessageA(Dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(Folder.c_str()));
+    } else if (Message == BFFM_SELCHANGED) {
+        char Path[MAX_PATH + 1] = {};
+        if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(Param), Path))
+            SendMessageA(Dialog, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(Path));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -205,4 +221,21 @@ std::string GetShellLinkTarget(const std::string& LinkFile)
     if (Link.Link->GetPath(Path, MAX_PATH, nullptr, 0) != S_OK)
         return std::string();
     return std::string(Path, strnlen(Path, MAX_PATH));
+}
+
+std::string BrowseForFolder(HWND Owner, const std::string& Title, const std::string& Initial)
+{
+    char DisplayName[MAX_PATH] = {};
+    BROWSEINFOA Info{};
+    Info.hwndOwner = Owner;
+    Info.pszDisplayName = DisplayName;
+    Info.lpszTitle = Title.c_str();
+    Info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
+    Info.lpfn = BrowseCallback;
+    Info.lParam = reinterpret_cast<LPARAM>(&Initial);
+    const TItemIdList Chosen(SHBrowseForFolderA(&Info));
+    char Path[MAX_PATH + 1] = {};
+    if (Chosen.Get() && SHGetPathFromIDListA(Chosen.Get(), Path))
+        return Path;
+    return Initial;
 }

@@ -1,5 +1,8 @@
-// Shell folders, shell links and the icon a link gets.
+// Shell folders, shell links, the icon a link gets and the folder-browse
+// dialog.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 #include <string>
@@ -48,3 +51,10 @@ void CreateShellLink(const std::string& LinkFile, const std::string& Target);
 void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& IconIndex);
 // The target path stored in LinkFile, or empty.
 std::string GetShellLinkTarget(const std::string& LinkFile);
+
+// The shell's folder-browse dialog, owned by Owner, with Title above the
+// folder tree and Initial (one trailing backslash ignored) selected. Returns
+// the chosen folder as the shell gives it (no trailing backslash but for a
+// drive root), or Initial unchanged when the user cancels or chooses
+// something that has no file-system path. Needs COM on the calling thread.
+std::string BrowseForFolder(HWND Owner, const std::string& Title, const std::string& Initial);
