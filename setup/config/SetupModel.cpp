@@ -85,11 +85,11 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
 
     Pages = 0;
     if (Ini.ReadBool("Pages", "VstPluginFolder", false))
-        Pages |= 1;
+        Pages |= pfVstPluginFolder;
     if (Ini.ReadBool("Pages", "DigiPluginFolder", false))
-        Pages |= 2;
+        Pages |= pfDigiPluginFolder;
     if (Ini.ReadBool("Pages", "Personalization", false))
-        Pages |= 4;
+        Pages |= pfPersonalization;
 
     InstalledFiles = Ini.ReadSection("InstalledFiles");
     Folders = Ini.ReadSection("Folders");
@@ -119,9 +119,9 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     AvailableShortcuts = 0;
     for (const std::string& Line : Shortcuts) {
         if (SameTextAscii(LineName(Line), "StartMenu"))
-            AvailableShortcuts |= 1;
+            AvailableShortcuts |= scStartMenu;
         else if (SameTextAscii(LineName(Line), "Desktop"))
-            AvailableShortcuts |= 2;
+            AvailableShortcuts |= scDesktop;
     }
 }
 

@@ -37,6 +37,11 @@ public:
 
 enum class TRegistryRoot { LocalMachine, CurrentUser };
 
+// Bits of Pages: the optional wizard pages that [Pages] switches on.
+constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
+// Bits of AvailableShortcuts and SelectedShortcuts.
+constexpr uint8_t scStartMenu = 1, scDesktop = 2;
+
 class TSetupModel {
 public:
     TSetupModel() = default;

@@ -239,9 +239,9 @@ void TSetupInstaller::CreateShortcuts()
     for (const std::string& Line : Shortcuts) {
         const std::string Kind = LineName(Line), Shortcut = LineValue(Line);
         std::string Folder;
-        if (Kind == "StartMenu" && (SelectedShortcuts & 1))
+        if (Kind == "StartMenu" && (SelectedShortcuts & scStartMenu))
             Folder = GetSpecialFolder(sfPrograms);
-        else if (Kind == "Desktop" && (SelectedShortcuts & 2))
+        else if (Kind == "Desktop" && (SelectedShortcuts & scDesktop))
             Folder = GetSpecialFolder(sfDesktop);
         Folder = RemoveBackslash(Folder);
         if (Folder.empty())
