@@ -1,22 +1,23 @@
 // Program entry. Started as an uninstaller copy, Setup removes the product;
-// otherwise it verifies its setup data and reports the product it carries.
+// otherwise it is the setup wizard.
 #include "ProgramEntry.h"
-#include "common/Exceptions.h"
-#include "config/SetupInstaller.h"
+#include "app/UIFont.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
 
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    UIFont();
     return RunProgram([] {
-        try {
-            TSetupInstaller Model;
-            const std::string Text = Model.ExpandText("$FullProductName is ready to be installed.");
-            MessageBoxA(nullptr, Text.c_str(), "Setup", MB_OK | MB_ICONINFORMATION);
-            return 0;
-        } catch (const std::exception& E) {
-            MessageBoxA(nullptr, E.what(), "Setup", MB_OK | MB_ICONSTOP);
-            return 1;
+        Application().SetTitle("Setup");
+        TMainForm MainForm;
+        MainForm.MainWindow = true;
+        if (!Application().Terminated()) {
+            MainForm.Show();
+            RunMessageLoop(MainForm);
         }
+        return 0;
     });
 }

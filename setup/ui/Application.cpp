@@ -39,6 +39,12 @@ HWND TApplication::Handle()
     return FHandle;
 }
 
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    PostQuitMessage(0);
+}
+
 TApplication& Application()
 {
     static TApplication Instance;

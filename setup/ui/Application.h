@@ -18,9 +18,13 @@ public:
     // The window, created on first use: visible but of no size, so that only
     // its taskbar button shows.
     HWND Handle();
+    // Ends the message loop of the main window at its next turn.
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
 
 private:
     std::string FTitle;
+    bool FTerminated = false;
     HWND FHandle = nullptr;
 };
 

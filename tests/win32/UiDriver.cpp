@@ -136,6 +136,80 @@ HWND FindButton(HWND Window, const std::string& Caption)
     return nullptr;
 }
 
+HWND FindVisibleButton(HWND Window, const std::string& Caption)
+{
+    for (HWND Child : Children(Window))
+        if (IsWindowVisible(Child) && !lstrcmpiA(ControlClass(Child).c_str(), "Button") &&
+            ControlText(Child) == Caption)
+            return Child;
+    return nullptr;
+}
+
+HWND FindVisibleEdit(HWND Window)
+{
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof(Info);
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) && Info.hwndFocus &&
+        !lstrcmpiA(ControlClass(Info.hwndFocus).c_str(), "Edit"))
+        return Info.hwndFocus;
+    for (HWND Child : Children(Window))
+        if (IsWindowVisible(Child) && !lstrcmpiA(ControlClass(Child).c_str(), "Edit"))
+            return Child;
+    return nullptr;
+}
+
+namespace {
+
+std::string Describe(HWND Control)
+{
+    const std::string Class = ControlClass(Control);
+    const LONG_PTR Style = GetWindowLongPtrA(Control, GWL_STYLE);
+    const std::string Text = ReplaceAll(ControlText(Control), "\r\n", "\n");
+    if (!lstrcmpiA(Class.c_str(), "Static"))
+        return "text " + Text;
+    if (!lstrcmpiA(Class.c_str(), "Edit"))
+        return Style & ES_MULTILINE ? "memo " + Text.substr(0, Text.find('\n')) : "edit " + Text;
+    if (!lstrcmpiA(Class.c_str(), "Button")) {
+        const LONG_PTR Kind = Style & BS_TYPEMASK;
+        if (Kind == BS_CHECKBOX || Kind == BS_AUTOCHECKBOX) {
+            DWORD_PTR State = 0;
+            SendMessageTimeoutA(Control, BM_GETCHECK, 0, 0, SMTO_NORMAL, SendTimeoutMs, &State);
+            return std::string("check ") + (State == BST_CHECKED ? "[x] " : "[ ] ") + Text;
+        }
+        return "button " + Text;
+    }
+    return Class;
+}
+
+}  // namespace
+
+std::vector<std::string> DescribeWindow(HWND Window)
+{
+    std::vector<std::string> Lines;
+    for (HWND Child : Children(Window)) {
+        if (!IsWindowVisible(Child))
+            continue;
+        const std::string Class = ControlClass(Child);
+        const bool Known = !lstrcmpiA(Class.c_str(), "Static") || !lstrcmpiA(Class.c_str(), "Edit") ||
+                           !lstrcmpiA(Class.c_str(), "Button");
+        if (Known)
+            Lines.push_back(Describe(Child) + (IsWindowEnabled(Child) ? "" : " (disabled)"));
+    }
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof(Info);
+    const bool HasFocus = GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) &&
+                          Info.hwndFocus && IsChild(Window, Info.hwndFocus);
+    Lines.push_back("focus: " + (HasFocus ? Describe(Info.hwndFocus) : std::string("none")));
+    return Lines;
+}
+
+bool SetControlText(HWND Control, const std::string& Text)
+{
+    DWORD_PTR Result = 0;
+    return SendMessageTimeoutA(Control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Text.c_str()), SMTO_NORMAL,
+                               SendTimeoutMs, &Result) && Result;
+}
+
 void ClickButton(HWND Button)
 {
     PostMessageA(Button, BM_CLICK, 0, 0);

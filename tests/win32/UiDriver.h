@@ -28,6 +28,17 @@ std::vector<std::string> StaticTexts(HWND Window);
 // The child button of Window captioned Caption ("&No"), or nullptr.
 HWND FindButton(HWND Window, const std::string& Caption);
 
+// The visible button or check box of Window captioned Caption, or nullptr.
+HWND FindVisibleButton(HWND Window, const std::string& Caption);
+// The visible edit box of Window that has the focus, else its first visible one.
+HWND FindVisibleEdit(HWND Window);
+// What Window shows, a line per visible control in window order: "text ...",
+// "edit ...", "check [x] ...", "button ..." (with " (disabled)" where it is),
+// then "focus: " and the focused control's kind and text.
+std::vector<std::string> DescribeWindow(HWND Window);
+// Sets the text of a control of any process.
+bool SetControlText(HWND Control, const std::string& Text);
+
 // Clicks Button as the mouse would.
 void ClickButton(HWND Button);
 // Presses and releases the key Vk in the control of Window that has the focus

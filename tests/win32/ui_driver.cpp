@@ -19,38 +19,69 @@ const char Usage[] =
     "  STEP: wait --title TITLE [--timeout-ms N] [--print-text]\n"
     "        wait-and-press --title TITLE (--button CAPTION | --key ESCAPE|RETURN)\n"
     "                       [--timeout-ms N] [--print-text]\n"
+    "        page --title TITLE --heading TEXT [--print]\n"
+    "        click --title TITLE --button CAPTION\n"
+    "        type --title TITLE --text TEXT\n"
+    "        key --title TITLE --key ESCAPE|RETURN|TAB\n"
+    "        close --title TITLE\n"
+    "        gone --title TITLE\n"
     "wait returns once the top-level window TITLE is shown and painted and leaves it\n"
     "open; wait-and-press then clicks the button (caption as written, \"&No\") or\n"
     "presses the key, and waits until the window has closed. --print-text prints\n"
     "the window's static texts, each ended by a line feed (line breaks as LF).\n"
+    "page waits until TITLE shows the text TEXT and is painted; --print then prints\n"
+    "a line per visible control and the focus. click clicks a visible button or\n"
+    "check box; type sets the text of the focused (else the first visible) edit\n"
+    "box; key presses a key in the focused control; close asks TITLE to close as\n"
+    "its close box does; gone waits until TITLE has closed. These four do not wait\n"
+    "for the program to react.\n"
     "Exit code 0 when every step succeeded, 1 at the first failed step, 2 for usage.\n";
 
 struct TKey {
     const char* Name;
     UINT Vk;
 };
-const TKey Keys[] = {{"ESCAPE", VK_ESCAPE}, {"RETURN", VK_RETURN}};
+const TKey Keys[] = {{"ESCAPE", VK_ESCAPE}, {"RETURN", VK_RETURN}, {"TAB", VK_TAB}};
+
+enum class TVerb { Wait, WaitAndPress, Page, Click, Type, Key, Close, Gone };
+struct TVerbName {
+    const char* Name;
+    TVerb Verb;
+};
+const TVerbName Verbs[] = {{"wait", TVerb::Wait},   {"wait-and-press", TVerb::WaitAndPress},
+                           {"page", TVerb::Page},   {"click", TVerb::Click},
+                           {"type", TVerb::Type},   {"key", TVerb::Key},
+                           {"close", TVerb::Close}, {"gone", TVerb::Gone}};
 
 struct TStep {
-    bool Press = false;
-    std::string Title, Button;
+    TVerb Verb = TVerb::Wait;
+    std::string Title, Button, Heading, Text;
+    bool HasText = false;
     UINT Key = 0;
     DWORD TimeoutMs = 20000;
     bool PrintText = false;
+    bool Print = false;
 };
 
 bool ParseStep(char** Arg, char** End, TStep& Step)
 {
     if (Arg == End)
         return false;
-    if (!std::strcmp(*Arg, "wait-and-press"))
-        Step.Press = true;
-    else if (std::strcmp(*Arg, "wait"))
+    const TVerbName* Verb = nullptr;
+    for (const TVerbName& Name : Verbs)
+        if (!std::strcmp(*Arg, Name.Name))
+            Verb = &Name;
+    if (!Verb)
         return false;
+    Step.Verb = Verb->Verb;
     for (++Arg; Arg != End; ++Arg) {
         const std::string Option = *Arg;
         if (Option == "--print-text") {
             Step.PrintText = true;
+            continue;
+        }
+        if (Option == "--print") {
+            Step.Print = true;
             continue;
         }
         if (Arg + 1 == End)
@@ -58,11 +89,16 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
         const char* Value = *++Arg;
         if (Option == "--title")
             Step.Title = Value;
-        else if (Option == "--button" && Step.Press)
+        else if (Option == "--button")
             Step.Button = Value;
-        else if (Option == "--timeout-ms")
+        else if (Option == "--heading")
+            Step.Heading = Value;
+        else if (Option == "--text") {
+            Step.Text = Value;
+            Step.HasText = true;
+        } else if (Option == "--timeout-ms")
             Step.TimeoutMs = static_cast<DWORD>(std::strtoul(Value, nullptr, 10));
-        else if (Option == "--key" && Step.Press) {
+        else if (Option == "--key") {
             for (const TKey& Key : Keys)
                 if (!std::strcmp(Value, Key.Name))
                     Step.Key = Key.Vk;
@@ -71,12 +107,41 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
         } else
             return false;
     }
-    return !Step.Title.empty() && (!Step.Press || Step.Button.empty() != (Step.Key == 0));
+    if (Step.Title.empty())
+        return false;
+    switch (Step.Verb) {
+    case TVerb::WaitAndPress: return Step.Button.empty() != (Step.Key == 0);
+    case TVerb::Page: return !Step.Heading.empty();
+    case TVerb::Click: return !Step.Button.empty();
+    case TVerb::Type: return Step.HasText;
+    case TVerb::Key: return Step.Key != 0;
+    default: return true;
+    }
 }
 
 bool Fail(const std::string& Why)
 {
     std::fprintf(stderr, "ui_driver: %s\n", Why.c_str());
+    return false;
+}
+
+template <class F>
+bool PollUntil(DWORD TimeoutMs, F Done)
+{
+    const DWORD Start = GetTickCount();
+    while (!Done()) {
+        if (GetTickCount() - Start >= TimeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+bool ShowsText(HWND Window, const std::string& Text)
+{
+    for (const std::string& Shown : StaticTexts(Window))
+        if (Shown == Text)
+            return true;
     return false;
 }
 
@@ -86,14 +151,57 @@ bool Run(const TStep& Step)
     HWND Window = WaitForWindow(Step.Title, Step.TimeoutMs);
     if (!Window)
         return Fail("no window " + Name + " within " + std::to_string(Step.TimeoutMs) + " ms");
-    if (!Step.Press && !WaitUntilPainted(Window, Step.TimeoutMs))
+    switch (Step.Verb) {
+    case TVerb::Page:
+        if (!PollUntil(Step.TimeoutMs, [&] { return ShowsText(Window, Step.Heading); }))
+            return Fail("window " + Name + " did not show \"" + Step.Heading + "\"");
+        if (!WaitUntilPainted(Window, Step.TimeoutMs))
+            return Fail("window " + Name + " was not painted");
+        if (Step.Print) {
+            for (const std::string& Line : DescribeWindow(Window))
+                std::printf("%s\n", Line.c_str());
+            std::fflush(stdout);
+        }
+        return true;
+    case TVerb::Click: {
+        HWND Button = nullptr;
+        if (!PollUntil(Step.TimeoutMs, [&] {
+                Button = FindVisibleButton(Window, Step.Button);
+                return Button && IsWindowEnabled(Button);
+            }))
+            return Fail("window " + Name + " has no enabled button \"" + Step.Button + "\"");
+        ClickButton(Button);
+        return true;
+    }
+    case TVerb::Type: {
+        HWND Edit = FindVisibleEdit(Window);
+        if (!Edit || !SetControlText(Edit, Step.Text))
+            return Fail("window " + Name + " has no edit box to type into");
+        return true;
+    }
+    case TVerb::Key:
+        PressKey(Window, Step.Key);
+        return true;
+    case TVerb::Close:
+        PostMessageA(Window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    case TVerb::Gone:
+        if (!WaitUntilClosed(Window, Step.TimeoutMs))
+            return Fail("window " + Name + " did not close");
+        return true;
+    case TVerb::Wait:
+    case TVerb::WaitAndPress:
+        break;
+    }
+    const bool Press = Step.Verb == TVerb::WaitAndPress;
+    if (!Press && !WaitUntilPainted(Window, Step.TimeoutMs))
         return Fail("window " + Name + " was not painted");
     if (Step.PrintText) {
         for (const std::string& Text : StaticTexts(Window))
             std::printf("%s\n", Text.c_str());
         std::fflush(stdout);
     }
-    if (!Step.Press)
+    if (!Press)
         return true;
     if (Step.Key)
         PressKey(Window, Step.Key);

@@ -1,0 +1,342 @@
+#include "ui/MainForm.h"
+
+#include "app/UIFont.h"
+#include "common/TextUtils.h"
+#include "ui/Application.h"
+#include "ui/ApplicationError.h"
+
+#include <exception>
+
+namespace {
+
+const int LabelHeight = 16, CheckHeight = 16, EditHeight = 21, ButtonWidth = 75, ButtonHeight = 23;
+const int PageWidth = 325;
+
+TDesignRect Row(int Top, int Height)
+{
+    return TDesignRect{0, Top, PageWidth, Height};
+}
+
+const TDesignRect HeadingBounds = Row(0, LabelHeight);
+const TDesignRect FolderLabelBounds = Row(124, 14);
+const TDesignRect FolderInputBounds = Row(140, EditHeight);
+const TDesignRect BrowseBounds{PageWidth - ButtonWidth, 164, ButtonWidth, ButtonHeight};
+
+// Memo lines end in CR LF whatever the file used.
+std::string WithCrLfLines(const std::string& Text)
+{
+    std::string Result;
+    for (const std::string& Line : SplitLines(Text))
+        Result += Line + "\r\n";
+    return Result;
+}
+
+}  // namespace
+
+TMainForm::TMainForm()
+{
+    DesignControls();
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+// The window as designed, before any text is expanded.
+void TMainForm::DesignControls()
+{
+    CreateForm("$ProductName Setup", 512, 370);
+
+    Notebook = &AddNotebook(*this, TDesignRect{176, 8, PageWidth, 313}, WizardPageCount);
+    BackButton = &AddButton(*this, TDesignRect{249, 339, ButtonWidth, ButtonHeight}, "< &Back");
+    NextButton = &AddButton(*this, TDesignRect{324, 339, ButtonWidth, ButtonHeight}, "&Next >");
+    SendMessageA(NextButton->Handle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, FALSE);
+    CancelButton = &AddButton(*this, TDesignRect{425, 339, ButtonWidth, ButtonHeight}, "Cancel");
+    EnterButton = NextButton;
+    EscapeButton = CancelButton;
+    Panel = &AddPanel(*this, TDesignRect{8, 8, 154, 354});
+    Image = &AddImage(*Panel, TDesignRect{0, 0, 150, 350});
+
+    TWinControl& Welcome = Notebook->Page(pgWelcome);
+    WelcomeHeadingLabel = &AddLabel(Welcome, HeadingBounds, "Welcome to $ProductName Setup", TLabelKind::Bold);
+    WelcomeDescriptionLabel = &AddLabel(Welcome, Row(32, 44),
+        "This program will install $FullProductName on your computer.", TLabelKind::Wrapping);
+    WelcomeStepLabel = &AddLabel(Welcome, Row(84, 30), "Click the Next button to continue.", TLabelKind::Wrapping);
+
+    TWinControl& License = Notebook->Page(pgLicense);
+    LicenseHeadingLabel = &AddLabel(License, HeadingBounds, "License Agreement", TLabelKind::Bold);
+    LicenseMemo = &AddMemo(License, Row(24, 232));
+    LicenseStepLabel = &AddLabel(License, Row(264, 44),
+        "Do you accept this license agreement? If you choose No, Setup will close.", TLabelKind::Wrapping);
+
+    TWinControl& Bundle = Notebook->Page(pgBundleItems);
+    BundleHeadingLabel = &AddLabel(Bundle, HeadingBounds, "$BundleSelectHeading", TLabelKind::Bold);
+    BundleDescriptionLabel = &AddLabel(Bundle, Row(24, 32), "$BundleSelectDescription", TLabelKind::Wrapping);
+
+    // Creation order is tab order; a folder label comes right before its
+    // box, so that its mnemonic focuses the box.
+    TWinControl& Vst = Notebook->Page(pgVstPlugins);
+    VstHeadingLabel = &AddLabel(Vst, HeadingBounds, "VST Plugin Installation", TLabelKind::Bold);
+    Vst2DescriptionLabel = &AddLabel(Vst, Row(24, 68),
+        "The VST 2 $PluginDescription needs to be installed in the plugin folder for your VST host. "
+        "Use the Browse button to select the proper VST 2 plugin folder on your computer.",
+        TLabelKind::Wrapping);
+    Vst2FolderLabel = &AddLabel(Vst, FolderLabelBounds, "VST 2 Plugin &Folder:", TLabelKind::Plain);
+    Vst2FolderInput = &AddEdit(Vst, FolderInputBounds);
+    Vst2BrowseButton = &AddButton(Vst, BrowseBounds, "&Browse...");
+    Vst2InstallCheck = &AddCheckBox(Vst, Row(96, CheckHeight), "&Install the VST 2 $PluginDescription");
+    Vst3InstallCheck = &AddCheckBox(Vst, Row(204, CheckHeight), "Install the VST &3 $PluginDescription");
+    Vst3ListLabel = &AddLabel(Vst, TDesignRect{25, 220, PageWidth - 25, 14}, "(Only for $List)", TLabelKind::Plain);
+    Vst3DescriptionLabel = &AddLabel(Vst, Row(244, 64),
+        "This will install the VST 3 $PluginDescription in the common VST 3 plugin folder on your "
+        "computer. (VST 3 is a newer version of VST that requires a VST 3 host.)",
+        TLabelKind::Wrapping);
+
+    TWinControl& Digi = Notebook->Page(pgDigiPlugins);
+    DigiHeadingLabel = &AddLabel(Digi, HeadingBounds, "Pro Tools Plugin Installation", TLabelKind::Bold);
+    DigiDescriptionLabel = &AddLabel(Digi, Row(24, 68),
+        "The RTAS $PluginDescription needs to be installed in the Pro Tools plugin folder. "
+        "Use the Browse button to select the plugin folder on your computer.",
+        TLabelKind::Wrapping);
+    DigiFolderLabel = &AddLabel(Digi, FolderLabelBounds, "Pro Tools Plugin &Folder:", TLabelKind::Plain);
+    DigiFolderInput = &AddEdit(Digi, FolderInputBounds);
+    DigiBrowseButton = &AddButton(Digi, BrowseBounds, "&Browse...");
+    DigiInstallCheck = &AddCheckBox(Digi, Row(96, CheckHeight), "&Install the RTAS $PluginDescription");
+
+    TWinControl& Dest = Notebook->Page(pgDest);
+    DestHeadingLabel = &AddLabel(Dest, HeadingBounds, "Destination Folder", TLabelKind::Bold);
+    DestDescriptionLabel = &AddLabel(Dest, Row(24, 52),
+        "Setup needs to know where to install $InstallDescription. Please type a folder below, "
+        "or use the Browse button to choose a folder.",
+        TLabelKind::Wrapping);
+    DestStepLabel = &AddLabel(Dest, Row(84, 30),
+        "If you are unsure, it is recommended to use the default folder shown below.", TLabelKind::Wrapping);
+    DestFolderLabel = &AddLabel(Dest, FolderLabelBounds, "Destination &Folder:", TLabelKind::Plain);
+    DestFolderInput = &AddEdit(Dest, FolderInputBounds);
+    DestBrowseButton = &AddButton(Dest, BrowseBounds, "&Browse...");
+
+    TWinControl& Personalize = Notebook->Page(pgPersonalize);
+    NameHeadingLabel = &AddLabel(Personalize, HeadingBounds, "Personalization", TLabelKind::Bold);
+    NameInfoLabel = &AddLabel(Personalize, Row(24, 68),
+        "Please enter your full name below to identify yourself. $PersonalizeInfo", TLabelKind::Wrapping);
+    NameLabel = &AddLabel(Personalize, FolderLabelBounds, "Your N&ame:", TLabelKind::Plain);
+    NameInput = &AddEdit(Personalize, FolderInputBounds);
+
+    TWinControl& Icon = Notebook->Page(pgIcon);
+    IconHeadingLabel = &AddLabel(Icon, HeadingBounds, "Create Shortcuts", TLabelKind::Bold);
+    IconStartMenuLabel = &AddLabel(Icon, Row(32, 30),
+        "Do you want Setup to create a shortcut to $InstallDescription in the Start Menu?", TLabelKind::Wrapping);
+    IconStartMenuCheck = &AddCheckBox(Icon, Row(68, CheckHeight), "Create a shortcut in the &Start Menu");
+    IconDesktopLabel = &AddLabel(Icon, Row(108, 30),
+        "Do you want Setup to create a shortcut to $InstallDescription on the desktop?", TLabelKind::Wrapping);
+    IconDesktopCheck = &AddCheckBox(Icon, Row(144, CheckHeight), "Create a shortcut on the &desktop");
+    InstallLabel = &AddLabel(Icon, Row(184, LabelHeight), "Click Install to start copying files.", TLabelKind::Plain);
+    IconStartMenuCheck->SetChecked(true);
+    IconDesktopCheck->SetChecked(true);
+
+    TWinControl& Copy = Notebook->Page(pgCopy);
+    CopyHeadingLabel = &AddLabel(Copy, HeadingBounds, "Copying Files", TLabelKind::Bold);
+    CopyDescriptionLabel = &AddLabel(Copy, Row(32, LabelHeight), "Setup is now copying files to your computer.",
+                                     TLabelKind::Plain);
+    CopyStatusLabel = &AddLabel(Copy, Row(80, LabelHeight), "Creating shortcuts...", TLabelKind::Plain);
+    CopyProgressBar = &AddProgressBar(Copy, Row(100, 16));
+
+    TWinControl& Ready = Notebook->Page(pgReady);
+    ReadyHeadingLabel = &AddLabel(Ready, HeadingBounds, "Installation Completed", TLabelKind::Bold);
+    ReadyDescriptionLabel = &AddLabel(Ready, Row(32, 58), "CompleteMessage", TLabelKind::Wrapping);
+    ReadyReadmeLabel = &AddLabel(Ready, Row(100, 28), "Do you want to view Readme.txt now?", TLabelKind::Wrapping);
+    ReadyReadmeCheck = &AddCheckBox(Ready, Row(132, CheckHeight), "Show &Readme.txt");
+    ReadyStartLabel = &AddLabel(Ready, Row(164, 28), "Do you want to start $ProductName now?", TLabelKind::Wrapping);
+    ReadyStartCheck = &AddCheckBox(Ready, Row(196, CheckHeight), "&Start $ProductName");
+    ReadyReadmeCheck->SetChecked(true);
+    ReadyStartCheck->SetChecked(true);
+
+    NextButton->OnClick = [this] { NextButtonClick(); };
+    BackButton->OnClick = [this] { BackButtonClick(); };
+    CancelButton->OnClick = [this] { CancelButtonClick(); };
+    Vst2InstallCheck->OnClick = [this] { Vst2InstallCheckClick(); };
+    DigiInstallCheck->OnClick = [this] { DigiInstallCheckClick(); };
+    DestBrowseButton->OnClick = [this] { DestBrowseButtonClick(); };
+    Vst2BrowseButton->OnClick = [this] { Vst2BrowseButtonClick(); };
+    DigiBrowseButton->OnClick = [this] { DigiBrowseButtonClick(); };
+    RealizeFonts();
+}
+
+void TMainForm::FormCreate()
+{
+    try {
+        Model = std::make_unique<TSetupInstaller>();
+    } catch (const std::exception& E) {
+        ShowException(E.what(), Application().Title());
+        Application().Terminate();
+        return;
+    }
+    // A failure past this point leaves a wizard with texts and folders not
+    // filled in, which must not install: it ends the program as well.
+    try {
+        BuildPages();
+    } catch (const std::exception& E) {
+        ShowException(E.what(), Application().Title());
+        Application().Terminate();
+    }
+    RealizeFonts();
+}
+
+void TMainForm::BuildPages()
+{
+    ApplyUIFont(*this);
+
+    SetText(Model->ExpandText(Text()));
+    Application().SetTitle(Text());
+
+    Image->SetPicture(Model->LoadPicture());
+
+    WelcomeHeadingLabel->SetText(Model->ExpandText(WelcomeHeadingLabel->Text()));
+    WelcomeDescriptionLabel->SetText(Model->ExpandText(WelcomeDescriptionLabel->Text()));
+
+    LicenseMemo->SetText(WithCrLfLines(Model->LicenseText));
+
+    BundleHeadingLabel->SetText(Model->ExpandText(BundleHeadingLabel->Text()));
+    BundleDescriptionLabel->SetText(Model->ExpandText(BundleDescriptionLabel->Text()));
+    for (size_t I = 0; I < Model->BundleItemCount(); ++I) {
+        TSetupBundleItem& Item = Model->BundleItem(I);
+        TCheckBox& Box = AddCheckBox(Notebook->Page(pgBundleItems), TDesignRect{0, 0, 0, 0}, Item.Caption);
+        Box.SetChecked(Item.Selected);
+        Box.SetBounds(BundleHeadingLabel->Left(), ScaleByTextHeight(60 + 28 * static_cast<int>(I)),
+                      BundleHeadingLabel->Width(), ScaleByTextHeight(24));
+        MakeBold(Box);
+        Box.Tag = static_cast<int>(I);
+        Box.OnClick = [this, &Box] { BundleItemCheckClick(Box); };
+        BundleItemChecks.push_back(&Box);
+    }
+
+    DigiDescriptionLabel->SetText(ExpandPluginText(DigiDescriptionLabel->Text()));
+    DigiInstallCheck->SetText(ExpandPluginText(DigiInstallCheck->Text()));
+    DigiInstallCheck->SetChecked(Model->DigiPluginInstall);
+    DigiFolderInput->SetText(Model->DigiPluginFolder);
+
+    Vst2DescriptionLabel->SetText(ExpandPluginText(Vst2DescriptionLabel->Text()));
+    Vst2InstallCheck->SetText(ExpandPluginText(Vst2InstallCheck->Text()));
+    Vst2InstallCheck->SetChecked(Model->VstPluginInstall);
+    Vst2FolderInput->SetText(Model->VstPluginFolder);
+    Vst3DescriptionLabel->SetText(ExpandPluginText(Vst3DescriptionLabel->Text()));
+    Vst3DescriptionLabel->SetVisible(Model->Vst3Available);
+    Vst3InstallCheck->SetText(ExpandPluginText(Vst3InstallCheck->Text()));
+    Vst3InstallCheck->SetChecked(Model->Vst3PluginInstall);
+    Vst3InstallCheck->SetVisible(Model->Vst3Available);
+    Vst3ListLabel->SetVisible(Model->Vst3Available && !Model->Vst3ItemList.empty());
+    Vst3ListLabel->SetText(ReplaceFirst(Vst3ListLabel->Text(), "$List", Model->Vst3ItemList));
+    if (!Vst3ListLabel->Visible())
+        Vst3InstallCheck->SetTop(Vst3ListLabel->Top());
+    // The designed boxes are unchecked: a box set to unchecked raised no click.
+    Vst2InstallCheckClick();
+    DigiInstallCheckClick();
+
+    DestDescriptionLabel->SetText(Model->ExpandText(DestDescriptionLabel->Text()));
+    DestFolderInput->SetText(Model->ProgramFolder);
+
+    NameInfoLabel->SetText(Model->ExpandText(NameInfoLabel->Text()));
+    NameInput->SetText(Model->OwnerName);
+
+    IconStartMenuLabel->SetText(Model->ExpandText(IconStartMenuLabel->Text()));
+    IconDesktopLabel->SetText(Model->ExpandText(IconDesktopLabel->Text()));
+    IconDesktopLabel->SetVisible((Model->AvailableShortcuts & scDesktop) != 0);
+    IconDesktopCheck->SetVisible(IconDesktopLabel->Visible());
+
+    InstallPage = InstallPageOf(PageRules());
+    if (InstallPage == pgDest) {
+        InstallLabel->SetParent(Notebook->Page(pgDest));
+        InstallLabel->SetTop(ScaleByTextHeight(220));
+    } else if (InstallPage == pgIcon && !IconDesktopLabel->Visible()) {
+        InstallLabel->SetTop(IconDesktopLabel->Top());
+    }
+
+    ReadyDescriptionLabel->SetText(Model->CompleteMessage);
+    ReadyStartLabel->SetText(Model->ExpandText(ReadyStartLabel->Text()));
+    ReadyStartCheck->SetText(Model->ExpandText(ReadyStartCheck->Text()));
+    ReadyStartLabel->SetVisible(!Model->ProductFile().empty());
+    ReadyStartCheck->SetVisible(ReadyStartLabel->Visible());
+
+    ShowPage(pgWelcome);
+}
+
+std::string TMainForm::ExpandPluginText(const std::string& Text) const
+{
+    return Model->ExpandText(ReplaceAll(
+        Text, "$PluginDescription", Model->IsBundle ? "plugins for $ProductName" : "plugin version of $ProductName"));
+}
+
+TPageRules TMainForm::PageRules() const
+{
+    TPageRules Rules;
+    Rules.IsBundle = Model->IsBundle;
+    Rules.Pages = Model->Pages;
+    Rules.AvailableShortcuts = Model->AvailableShortcuts;
+    return Rules;
+}
+
+void TMainForm::ShowPage(int Index)
+{
+    if (Index < 0 || Index >= WizardPageCount)
+        return;
+    Notebook->SetPageIndex(Index);
+
+    BackButton->SetEnabled(Index > pgWelcome);
+    CancelButton->SetEnabled(Index != pgCopy);
+    BackButton->SetVisible(Index < pgCopy);
+    NextButton->SetVisible(Index != pgCopy);
+    CancelButton->SetVisible(Index < pgReady);
+
+    if (Index == pgLicense) {
+        NextButton->SetText("&Yes");
+        CancelButton->SetText("&No");
+    } else {
+        NextButton->SetText(Index == pgReady ? "&Finish" : "&Next >");
+        CancelButton->SetText("Cancel");
+    }
+    if (Index == InstallPage)
+        NextButton->SetText("&Install");
+
+    switch (Index) {
+    case pgVstPlugins:
+    case pgDigiPlugins: {
+        TControl* Input = Index == pgVstPlugins ? Vst2FolderInput : DigiFolderInput;
+        if (Input->CanFocus())
+            Input->SetFocus();
+        else if (!IsWindowVisible(GetFocus()))
+            NextButton->SetFocus();  // the focus was on a page now hidden
+        break;
+    }
+    case pgDest: DestFolderInput->SetFocus(); break;
+    case pgPersonalize: NameInput->SetFocus(); break;
+    case pgCopy: Install(); break;
+    default: NextButton->SetFocus(); break;
+    }
+}
+
+void TMainForm::Install()
+{
+    if (FInstallStarted)
+        return;
+    FInstallStarted = true;
+    ProcessMessages();
+    try {
+        Model->Install(*this);
+    } catch (const std::exception& E) {
+        ShowException(E.what(), Application().Title(), Handle());
+        Application().Terminate();
+        return;
+    }
+    ShowPage(pgReady);
+}
+
+void TMainForm::SetProgress(int Percent)
+{
+    CopyProgressBar->SetPosition(Percent);
+}
+
+void TMainForm::SetStatus(const std::string& Text)
+{
+    CopyStatusLabel->SetText(Text);
+    UpdateWindow(CopyStatusLabel->Handle());
+    Sleep(500);
+}

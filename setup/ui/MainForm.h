@@ -1,0 +1,129 @@
+// The setup wizard: a side picture, ten pages of which the product shows
+// some, and Back, Next and Cancel below. The window owns the installation
+// model for its whole life and reports the install run's progress.
+#pragma once
+
+#include "config/SetupInstaller.h"
+#include "ui/Forms.h"
+#include "ui/PageSequence.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMainForm : public TForm, public IInstallProgress {
+public:
+    // Builds the window and the model; when the model cannot be built the
+    // error is shown and the application told to terminate.
+    TMainForm();
+    ~TMainForm() override;
+
+    // Makes page Index current with its buttons and focus; entering the
+    // Copy page runs the installation.
+    void ShowPage(int Index);
+    int CurrentPage() const { return Notebook->PageIndex(); }
+
+    void SetProgress(int Percent) override;
+    void SetStatus(const std::string& Text) override;
+
+    // Page navigation and validation.
+    int NextShownPage(int From, int Direction) const;
+    void MovePage(int Direction);
+    bool ValidatePage(int Index);
+    bool CheckDestFolder(const std::string& Folder);
+    bool CloseQuery() override;
+
+    std::unique_ptr<TSetupInstaller> Model;
+    int InstallPage = pgDest;
+
+private:
+    void DesignControls();
+    void FormCreate();
+    void BuildPages();
+    void Install();
+    std::string ExpandPluginText(const std::string& Text) const;
+    TPageRules PageRules() const;
+    // Shows the message, "%s" filled with Arg; returns the answer.
+    bool ShowMessage(int Id, bool Expanded, const std::string& Arg = "");
+
+    void NextButtonClick();
+    void BackButtonClick();
+    void CancelButtonClick();
+    void Vst2InstallCheckClick();
+    void DigiInstallCheckClick();
+    void BundleItemCheckClick(TCheckBox& Box);
+    void DestBrowseButtonClick();
+    void Vst2BrowseButtonClick();
+    void DigiBrowseButtonClick();
+
+public:
+    TPanel* Panel = nullptr;
+    TImage* Image = nullptr;
+    TNotebook* Notebook = nullptr;
+    TControl* BackButton = nullptr;
+    TControl* NextButton = nullptr;
+    TControl* CancelButton = nullptr;
+
+    TControl* WelcomeHeadingLabel = nullptr;
+    TControl* WelcomeDescriptionLabel = nullptr;
+    TControl* WelcomeStepLabel = nullptr;
+
+    TControl* LicenseHeadingLabel = nullptr;
+    TControl* LicenseMemo = nullptr;
+    TControl* LicenseStepLabel = nullptr;
+
+    TControl* BundleHeadingLabel = nullptr;
+    TControl* BundleDescriptionLabel = nullptr;
+    std::vector<TCheckBox*> BundleItemChecks;
+
+    TControl* VstHeadingLabel = nullptr;
+    TControl* Vst2DescriptionLabel = nullptr;
+    TCheckBox* Vst2InstallCheck = nullptr;
+    TControl* Vst2FolderLabel = nullptr;
+    TControl* Vst2FolderInput = nullptr;
+    TControl* Vst2BrowseButton = nullptr;
+    TCheckBox* Vst3InstallCheck = nullptr;
+    TControl* Vst3ListLabel = nullptr;
+    TControl* Vst3DescriptionLabel = nullptr;
+
+    TControl* DigiHeadingLabel = nullptr;
+    TControl* DigiDescriptionLabel = nullptr;
+    TCheckBox* DigiInstallCheck = nullptr;
+    TControl* DigiFolderLabel = nullptr;
+    TControl* DigiFolderInput = nullptr;
+    TControl* DigiBrowseButton = nullptr;
+
+    TControl* DestHeadingLabel = nullptr;
+    TControl* DestDescriptionLabel = nullptr;
+    TControl* DestStepLabel = nullptr;
+    TControl* DestFolderLabel = nullptr;
+    TControl* DestFolderInput = nullptr;
+    TControl* DestBrowseButton = nullptr;
+
+    TControl* NameHeadingLabel = nullptr;
+    TControl* NameInfoLabel = nullptr;
+    TControl* NameLabel = nullptr;
+    TControl* NameInput = nullptr;
+
+    TControl* IconHeadingLabel = nullptr;
+    TControl* IconStartMenuLabel = nullptr;
+    TCheckBox* IconStartMenuCheck = nullptr;
+    TControl* IconDesktopLabel = nullptr;
+    TCheckBox* IconDesktopCheck = nullptr;
+    TControl* InstallLabel = nullptr;
+
+    TControl* CopyHeadingLabel = nullptr;
+    TControl* CopyDescriptionLabel = nullptr;
+    TControl* CopyStatusLabel = nullptr;
+    TProgressBar* CopyProgressBar = nullptr;
+
+    TControl* ReadyHeadingLabel = nullptr;
+    TControl* ReadyDescriptionLabel = nullptr;
+    TControl* ReadyReadmeLabel = nullptr;
+    TCheckBox* ReadyReadmeCheck = nullptr;
+    TControl* ReadyStartLabel = nullptr;
+    TCheckBox* ReadyStartCheck = nullptr;
+
+private:
+    bool FInstallStarted = false;
+};

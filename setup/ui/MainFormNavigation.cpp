@@ -1,0 +1,216 @@
+// What Next, Back, Cancel, the check boxes and the Browse buttons of the
+// wizard do: the checks of each page and what they write into the model.
+#include "app/StringIds.h"
+#include "common/FileSystem.h"
+#include "common/PathUtils.h"
+#include "common/ShellUtils.h"
+#include "common/TextUtils.h"
+#include "ui/Application.h"
+#include "ui/MainForm.h"
+#include "ui/MessageDialog.h"
+#include "ui/ResourceStrings.h"
+
+#include <shellapi.h>
+
+namespace {
+
+// Folder names compared as Windows compares them: without case, in the
+// system's code page.
+bool SameFolder(const std::string& A, const std::string& B)
+{
+    const std::string First = AddBackslash(A), Second = AddBackslash(B);
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(),
+                          static_cast<int>(First.size()), Second.c_str(),
+                          static_cast<int>(Second.size())) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+bool TMainForm::ShowMessage(int Id, bool Expanded, const std::string& Arg)
+{
+    TMsgDlgType Type = TMsgDlgType::Warning;
+    switch (Id) {
+    case SInstallRightsRequired: Type = TMsgDlgType::Information; break;
+    case SDifferentFolderConfirm:
+    case SOverwriteConfirm:
+    case SCancelSetupConfirm: Type = TMsgDlgType::Confirmation; break;
+    }
+    std::string Text = LoadResString(Id);
+    if (Expanded)
+        Text = Model->ExpandText(Text);
+    else
+        Text = ReplaceFirst(Text, "%s", Arg);
+    return MessageDlg(Text, Type, Handle()) == TModalResult::Yes;
+}
+
+int TMainForm::NextShownPage(int From, int Direction) const
+{
+    return ::NextShownPage(PageRules(), From, Direction);
+}
+
+void TMainForm::MovePage(int Direction)
+{
+    ShowPage(NextShownPage(CurrentPage(), Direction));
+}
+
+bool TMainForm::ValidatePage(int Index)
+{
+    switch (Index) {
+    case pgWelcome:
+        if (!HasAdminRights()) {
+            ShowMessage(SInstallRightsRequired, true);
+            Application().Terminate();
+            return false;
+        }
+        return true;
+    case pgBundleItems:
+        for (size_t I = 0; I < Model->BundleItemCount(); ++I)
+            if (Model->BundleItem(I).Selected)
+                return true;
+        ShowMessage(SNoItemSelected, false);
+        return false;
+    case pgVstPlugins:
+    case pgDigiPlugins: {
+        const bool Vst = Index == pgVstPlugins;
+        TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
+        bool& Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
+        const std::string Folder = Input.Text();
+        if (Folder.empty())
+            Install = false;
+        if (Install) {
+            if (!DirectoryExists(Folder)) {
+                ShowMessage(SFolderNotFound, false, Folder);
+                Input.SetFocus();
+                return false;
+            }
+            (Vst ? Model->VstPluginFolder : Model->DigiPluginFolder) = Folder;
+        }
+        if (Vst)
+            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
+        return true;
+    }
+    case pgDest: {
+        // An empty box gives a lone backslash, which cannot be created.
+        std::string Folder = DestFolderInput->Text();
+        if (Folder.empty() || Folder.back() != '\\')
+            Folder += '\\';
+        if (!CheckDestFolder(Folder)) {
+            DestFolderInput->SetFocus();
+            return false;
+        }
+        Model->SetProgramFolder(Folder);
+        return true;
+    }
+    case pgPersonalize:
+        if (NameInput->Text().empty()) {
+            ShowMessage(SEnterName, false);
+            NameInput->SetFocus();
+            return false;
+        }
+        Model->OwnerName = NameInput->Text();
+        return true;
+    case pgIcon:
+        Model->SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
+                                                        (IconDesktopCheck->Checked() ? scDesktop : 0));
+        return true;
+    case pgReady:
+        // Whether the shell could open them is not examined.
+        if (ReadyReadmeCheck->Checked())
+            ShellExecuteA(nullptr, nullptr, Model->ReadmeFile().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        if (ReadyStartCheck->Visible() && ReadyStartCheck->Checked())
+            ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr,
+                          Model->ProgramFolder.c_str(), SW_SHOWNORMAL);
+        Close();
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool TMainForm::CheckDestFolder(const std::string& Folder)
+{
+    if (!Model->CanCreateFolder(Folder)) {
+        ShowMessage(SCannotCreateFolder, false, Folder);
+        return false;
+    }
+    if (Model->IsInstalled) {
+        const bool SameMajor = Model->ProductVersion().Major == Model->InstalledVersion.Major;
+        const bool SameLocation = SameFolder(Folder, Model->InstalledLocation);
+        if (SameMajor && !SameLocation)
+            return ShowMessage(SDifferentFolderConfirm, true);
+        if (!SameMajor && SameLocation)
+            return ShowMessage(SOverwriteConfirm, true);
+    }
+    return true;
+}
+
+bool TMainForm::CloseQuery()
+{
+    if (!Model)
+        return true;
+    switch (CurrentPage()) {
+    case pgCopy: return false;
+    case pgReady: return true;
+    default: return ShowMessage(SCancelSetupConfirm, true);
+    }
+}
+
+void TMainForm::NextButtonClick()
+{
+    // A click still queued when copying began reaches a hidden button.
+    if (CurrentPage() == pgCopy)
+        return;
+    if (ValidatePage(CurrentPage()))
+        MovePage(+1);
+}
+
+void TMainForm::BackButtonClick()
+{
+    MovePage(-1);
+}
+
+void TMainForm::CancelButtonClick()
+{
+    Close();
+}
+
+void TMainForm::Vst2InstallCheckClick()
+{
+    const bool Checked = Vst2InstallCheck->Checked();
+    Vst2FolderLabel->SetEnabled(Checked);
+    Vst2FolderInput->SetEnabled(Checked);
+    Vst2BrowseButton->SetEnabled(Checked);
+    if (Model)
+        Model->VstPluginInstall = Checked;
+}
+
+void TMainForm::DigiInstallCheckClick()
+{
+    const bool Checked = DigiInstallCheck->Checked();
+    DigiFolderLabel->SetEnabled(Checked);
+    DigiFolderInput->SetEnabled(Checked);
+    DigiBrowseButton->SetEnabled(Checked);
+    if (Model)
+        Model->DigiPluginInstall = Checked;
+}
+
+void TMainForm::BundleItemCheckClick(TCheckBox& Box)
+{
+    Model->BundleItem(static_cast<size_t>(Box.Tag)).Selected = Box.Checked();
+}
+
+void TMainForm::DestBrowseButtonClick()
+{
+    DestFolderInput->SetText(BrowseForFolder(Handle(), Model->ExpandText(LoadResString(SSelectDestFolder)),
+                                             DestFolderInput->Text()));
+}
+
+void TMainForm::Vst2BrowseButtonClick()
+{
+    Vst2FolderInput->SetText(BrowseForFolder(Handle(), LoadResString(SSelectVstFolder), Vst2FolderInput->Text()));
+}
+
+void TMainForm::DigiBrowseButtonClick()
+{
+    DigiFolderInput->SetText(BrowseForFolder(Handle(), LoadResString(SSelectDigiFolder), DigiFolderInput->Text()));
+}
