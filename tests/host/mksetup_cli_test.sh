@@ -16,6 +16,7 @@ P=$T/product
 mkdir -p "$P/Main/Docs" "$P/Vst"
 printf '[Setup]\nProductName=Echo\nRegistryRoot=Software\\Brindle\\Echo\nDefaultFolder=Brindle\\Echo %%d\n[Components]\nMain=$ProgramFolder\n' > "$P/Setup.ini"
 printf 'Licence\n' > "$P/Setup.lic"
+cp "$(dirname "$0")/../../examples/echo/Setup.jpg" "$P/"
 head -c 100000 /dev/urandom > "$P/Main/Echo.dll"
 printf 'manual' > "$P/Main/Docs/Manual.txt"
 : > "$P/Main/Empty.txt"
@@ -23,7 +24,7 @@ printf 'manual' > "$P/Main/Docs/Manual.txt"
 { printf 'MZ'; head -c 4094 /dev/zero; } > "$T/stub.exe"
 
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/Setup.exe" --version 2.01 --stub "$T/stub.exe" --date "2024-05-01 10:30"
-grep -q "5 files" "$T/out" || fail "summary: $(cat "$T/out")"
+grep -q "6 files" "$T/out" || fail "summary: $(cat "$T/out")"
 [ ! -s "$T/err" ] || fail "extra output on a pipe: $(cat "$T/err")"
 # Payload offset at byte 48 is the stub's size, the flag at 52 is 0.
 [ "$(od -An -tu4 -j48 -N4 "$T/Setup.exe" | tr -d ' ')" = 4096 ] || fail "payload offset"
@@ -86,6 +87,12 @@ rm "$P/BundleInfo.ini"
 { cat "$T/good.ini"; printf 'Missing=$ProgramFolder\n'; } > "$P/Setup.ini"
 check_config 0 "Setup.ini:7: warning: \\[Components\\] names the folder \"Missing\""
 cp "$T/good.ini" "$P/Setup.ini"
+# The side picture: a warning when it is missing, an error when it is no JPEG.
+mv "$P/Setup.jpg" "$T/Setup.jpg"
+check_config 0 "Setup.jpg: warning: missing"
+printf 'GIF89a' > "$P/Setup.jpg"
+check_config 1 "Setup.jpg: Not a JPEG file"
+mv "$T/Setup.jpg" "$P/Setup.jpg"
 
 # Usage errors exit 2; --help documents every option.
 expect_rc 2 "$MKSETUP"

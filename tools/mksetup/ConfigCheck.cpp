@@ -5,6 +5,7 @@
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "config/FormatInteger.h"
+#include "config/JpegImage.h"
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
 
@@ -18,12 +19,17 @@ const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Na
     return nullptr;
 }
 
-TStringList ReadLines(const TSourceEntry& File)
+std::string ReadBytes(const TSourceEntry& File)
 {
     TFileStream In(File.SourcePath, FileMode::OpenRead);
-    std::string Text(static_cast<size_t>(In.Size()), '\0');
-    In.ReadBuffer(&Text[0], Text.size());
-    return SplitLines(Text);
+    std::string Bytes(static_cast<size_t>(In.Size()), '\0');
+    In.ReadBuffer(&Bytes[0], Bytes.size());
+    return Bytes;
+}
+
+TStringList ReadLines(const TSourceEntry& File)
+{
+    return SplitLines(ReadBytes(File));
 }
 
 std::string At(const TSourceEntry& File, int Line)
@@ -105,6 +111,18 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
     }
 
     std::vector<std::string> Warnings;
+    // The wizard cannot open without its side picture.
+    if (const TSourceEntry* Picture = FindTopLevel(Root, "Setup.jpg", false)) {
+        const std::string Bytes = ReadBytes(*Picture);
+        try {
+            DecodeJpeg(reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size());
+        } catch (const EJpegError& E) {
+            throw EPackError(Picture->SourcePath + ": " + E.Message);
+        }
+    } else {
+        Warnings.push_back(Root.SourcePath + "/Setup.jpg: warning: missing; the wizard needs this side "
+                           "picture, which must then ship beside Setup.exe");
+    }
     const TStringList Components = Ini.ReadSection("Components");
     for (size_t I = 0; I < Components.size(); ++I) {
         const std::string Folder = LineName(Components[I]);
