@@ -185,6 +185,8 @@ void TControl::SetParent(TWinControl& Parent)
 {
     FParent = &Parent;
     ::SetParent(FHandle, Parent.Handle());
+    // Last on its new parent, in tab order and in the order screen readers read.
+    SetWindowPos(FHandle, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 std::string TControl::Text() const
@@ -273,6 +275,12 @@ void TControl::SetFocus()
     if (auto* Form = dynamic_cast<TForm*>(ControlOf(GetAncestor(FHandle, GA_ROOT))))
         Form->FSavedFocus = FHandle;
     ::SetFocus(FHandle);
+    // An edit box shows its whole text selected, as when tabbed into.
+    const LONG_PTR Style = GetWindowLongPtrA(FHandle, GWL_STYLE);
+    char Class[8] = {};
+    GetClassNameA(FHandle, Class, sizeof(Class));
+    if (!lstrcmpiA(Class, "Edit") && !(Style & ES_MULTILINE))
+        SendMessageA(FHandle, EM_SETSEL, 0, -1);
 }
 
 void TControl::Command(WORD Code)

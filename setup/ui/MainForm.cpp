@@ -18,7 +18,7 @@ TDesignRect Row(int Top, int Height)
 }
 
 const TDesignRect HeadingBounds = Row(0, LabelHeight);
-const TDesignRect FolderLabelBounds = Row(124, 14);
+const TDesignRect FolderLabelBounds = Row(124, LabelHeight);
 const TDesignRect FolderInputBounds = Row(140, EditHeight);
 const TDesignRect BrowseBounds{PageWidth - ButtonWidth, 164, ButtonWidth, ButtonHeight};
 
@@ -85,7 +85,7 @@ void TMainForm::DesignControls()
     Vst2BrowseButton = &AddButton(Vst, BrowseBounds, "&Browse...");
     Vst2InstallCheck = &AddCheckBox(Vst, Row(96, CheckHeight), "&Install the VST 2 $PluginDescription");
     Vst3InstallCheck = &AddCheckBox(Vst, Row(204, CheckHeight), "Install the VST &3 $PluginDescription");
-    Vst3ListLabel = &AddLabel(Vst, TDesignRect{25, 220, PageWidth - 25, 14}, "(Only for $List)", TLabelKind::Plain);
+    Vst3ListLabel = &AddLabel(Vst, TDesignRect{25, 220, PageWidth - 25, LabelHeight}, "(Only for $List)", TLabelKind::Plain);
     Vst3DescriptionLabel = &AddLabel(Vst, Row(244, 64),
         "This will install the VST 3 $PluginDescription in the common VST 3 plugin folder on your "
         "computer. (VST 3 is a newer version of VST that requires a VST 3 host.)",
