@@ -148,7 +148,10 @@ bool ShowsText(HWND Window, const std::string& Text)
 bool Run(const TStep& Step)
 {
     const std::string Name = "\"" + Step.Title + "\"";
-    HWND Window = WaitForWindow(Step.Title, Step.TimeoutMs);
+    // A window that has closed already is gone.
+    HWND Window = WaitForWindow(Step.Title, Step.Verb == TVerb::Gone ? 0 : Step.TimeoutMs);
+    if (!Window && Step.Verb == TVerb::Gone)
+        return true;
     if (!Window)
         return Fail("no window " + Name + " within " + std::to_string(Step.TimeoutMs) + " ms");
     switch (Step.Verb) {

@@ -1,0 +1,493 @@
+#!/bin/bash
+# The setup wizard as a user drives it, through the UI driver: which pages a
+# product shows and what Next reads there, the answers each page refuses with
+# its message and the input it focuses, the questions about an earlier
+# installation, cancelling, and a whole installation that Uninst.exe removes
+# again. Each scenario packs a small product of its own with Setup.exe.
+# Usage: wizard_test.sh WINE_RUN SETUP_EXE MKSETUP UI_DRIVER WINE_PREFIX SAMPLE_DIR
+set -eu
+WINE_RUN=$1 SETUP=$2 MKSETUP=$3 DRIVER=$4 PREFIX=$5 SAMPLE=$6
+T=$(dirname "$DRIVER")/wizard-test
+rm -rf "$T"
+mkdir -p "$T"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+win() { echo "Z:$1" | tr / '\\'; }
+
+# A program that waits for an answer nobody gives would never end.
+running=
+trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
+
+# Every product keeps its records below one key, which each run starts
+# without; the upgrade scenarios find this earlier installation there.
+crlf() { sed 's/$/\r/'; }
+crlf >"$T/clean.reg" <<'EOF'
+REGEDIT4
+
+[-HKEY_LOCAL_MACHINE\Software\Wizard Test]
+[-HKEY_CURRENT_USER\Software\Wizard Test]
+[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Echo 1.00]
+[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Ready 1.00]
+EOF
+{ cat "$T/clean.reg"; crlf <<'EOF'
+
+[HKEY_LOCAL_MACHINE\Software\Wizard Test\Wizard Upgrade\1.0]
+"Location"="C:\\Wizard Test\\A\\"
+"VersionString"="1.00"
+EOF
+} >"$T/registry.reg"
+"$WINE_RUN" regedit /s "$(win "$T/registry.reg")" >/dev/null 2>&1 || fail "registry set-up failed"
+
+# product NAME VERSION [LINES...]: packs $T/NAME/Setup.exe. The lines follow
+# [Setup]'s own keys (so may add some); without a [Components] section the
+# product installs its Main folder (Readme.txt) into $ProgramFolder.
+product() {
+  local name=$1 version=$2 dir=$T/$1/product
+  shift 2
+  mkdir -p "$dir/Main"
+  {
+    printf '[Setup]\nProductName=%s\nRegistryRoot=Software\\Wizard Test\\%s\nDefaultFolder=Wizard Test\\%s %%d\n' \
+      "$name" "$name" "$name"
+    printf '%s\n' "$@"
+    printf '%s\n' "$@" | grep -q '^\[Components\]' || printf '[Components]\nMain=$ProgramFolder\n'
+  } | crlf >"$dir/Setup.ini"
+  printf 'License of %s\r\n' "$name" >"$dir/Setup.lic"
+  printf 'Readme of %s\r\n' "$name" >"$dir/Main/Readme.txt"
+  cp "$SAMPLE/Setup.jpg" "$dir/"
+  "$MKSETUP" build "$dir" -o "$T/$name/Setup.exe" --stub "$SETUP" --version "$version" >/dev/null \
+    || fail "$name: packing failed"
+}
+
+# The driver's steps for one run of Setup, gathered before the run.
+steps=()
+title=
+add() { [ ${#steps[@]} -eq 0 ] || steps+=(--then); steps+=("$@"); }
+on() { local verb=$1; shift; add "$verb" --title "$title" "$@"; }
+answer() { add wait-and-press --title "$1" --button "$2" "${@:3}"; }
+
+# start NAME: the product's Setup.exe runs in the background; the steps
+# that follow are for its wizard.
+start() {
+  steps=()
+  title="$1 Setup"
+  "$WINE_RUN" "$T/$1/Setup.exe" >"$T/$1.setup" 2>&1 &
+  running=$!
+}
+# ended: the exit code of the program started last, once it has ended.
+ended() {
+  local i=0
+  while kill -0 "$running" 2>/dev/null; do
+    i=$((i + 1))
+    [ $i -le 100 ] || fail "still running 20 s after the driver's last step"
+    sleep 0.2
+  done
+  wait "$running"
+}
+# drive NAME: works the gathered steps, waits for Setup's end (exit code 0)
+# and leaves the summary of what the driver saw in $T/NAME.txt.
+drive() {
+  "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 \
+    || { cat "$T/$1.out" "$T/$1.setup"; fail "$1: the driver failed"; }
+  local rc=0
+  ended || rc=$?
+  running=
+  [ "$rc" = 0 ] || fail "$1: Setup's exit code $rc"
+  summarize <"$T/$1.out" >"$T/$1.txt"
+}
+# One line per printed page: heading | Next's caption | check boxes, the
+# install hint, the VST 3 item list and disabled controls | focus. Message
+# texts stay as they are.
+summarize() {
+  tr -d '\r' | awk '
+    /^focus: / {
+      print head " | " (next_ != "" ? next_ : last) more " | " $0
+      head = next_ = last = more = ""; back = 0; next
+    }
+    /^(text|memo|edit|check|button) / {
+      if (/^check / || /^text Click Install/ || /^text \(Only/ || / \(disabled\)$/ && !/^button < &Back/)
+        more = more " | " $0
+      else if (head == "" && /^text /) head = substr($0, 6)
+      else if (back) { next_ = substr($0, 8); back = 0 }
+      if (/^button < &Back/) back = 1
+      if (/^button /) last = substr($0, 8)
+      next
+    }
+    { print }'
+}
+expect() {  # NAME: the summary against the wanted one on stdin
+  cat >"$T/$1.want"
+  diff "$T/$1.want" "$T/$1.txt" || fail "$1: the wizard showed something else"
+}
+
+# walk NAME: the wanted summary of walking Next from Welcome to the last
+# question page on stdin, as "heading | Next | ... | focus" lines. On every
+# page a close request (in turn the Cancel button, No on the License page,
+# the close box, Escape) is answered No and the page stays; plug-in folder
+# boxes are cleared, which turns their install off without a message. Then
+# Back leads through the same pages to Welcome, where Cancel and Yes end
+# Setup.
+walk() {
+  local name=$1 want=$T/$1.walk pos=0 heading caption=
+  placeholders >"$want"
+  start "$name"
+  while IFS= read -r line; do
+    case $line in *" | "*) ;; *) continue ;; esac
+    [ -z "$caption" ] || on click --button "$caption"
+    heading=${line%% | *} caption=${line#* | } caption=${caption%% | *}
+    on page --heading "$heading"
+    case $heading in VST*|"Pro Tools"*) on type --text "" ;; esac
+    on page --heading "$heading" --print
+    case $pos in
+    0) on click --button Cancel ;;
+    1) on click --button "&No" ;;
+    *) case $(((pos - 2) % 3)) in
+       0) on close ;;
+       1) on key --key ESCAPE ;;
+       2) on click --button Cancel ;;
+       esac ;;
+    esac
+    if [ $pos = 0 ]; then answer Confirm "&No" --print-text; else answer Confirm "&No"; fi
+    on page --heading "$heading"
+    pos=$((pos + 1))
+  done <"$want"
+  grep ' | ' "$want" | tac | tail -n +2 >"$T/$name.back"
+  while IFS= read -r line; do
+    on click --button "< &Back"
+    on page --heading "${line%% | *}" --print
+  done <"$T/$name.back"
+  on click --button Cancel
+  answer Confirm "&Yes"
+  drive "$name"
+  cat "$want" "$T/$name.back" | expect "$name"
+}
+
+# checks NAME: rows "action|page heading|text|answer" on stdin, worked in
+# one run of Setup, then a line "--" and the wanted summary.
+#   show    print the page
+#   next    click the button named by text (Next, Yes, Install)
+#   click   click the check box named by text, then print the page
+#   back    click Back
+#   refuse  type text (unless "-"), click Next: a warning, OK, print the page
+#   ask     type text (unless "-"), click Next: a question, answered by
+#           answer; after No print the page
+#   pass    type text (unless "-") and print the page, then click Next (or
+#           the button named by answer); the next row's page shows that no
+#           message came
+#   quit    Cancel and Yes: Setup ends
+#   finish  uncheck the readme and click Finish: Setup ends
+#   close   the close box: Setup ends
+checks() {
+  local name=$1 action heading text reply
+  placeholders >"$T/$name.rows"
+  start "$name"
+  while IFS='|' read -r action heading text reply; do
+    on page --heading "$heading"
+    case $action in
+    show) on page --heading "$heading" --print ;;
+    next) on click --button "$text" ;;
+    click) on click --button "$text"; on page --heading "$heading" --print ;;
+    back) on click --button "< &Back" ;;
+    refuse|ask)
+      [ "$text" = - ] || on type --text "$text"
+      on click --button "&Next >"
+      if [ "$action" = refuse ]; then
+        answer Warning OK --print-text
+        on page --heading "$heading" --print
+      else
+        answer Confirm "$reply" --print-text
+        [ "$reply" != "&No" ] || on page --heading "$heading" --print
+      fi ;;
+    pass)
+      [ "$text" = - ] || { on type --text "$text"; on page --heading "$heading" --print; }
+      on click --button "${reply:-&Next >}" ;;
+    quit) on click --button Cancel; answer Confirm "&Yes" ;;
+    finish) on click --button "Show &Readme.txt"; on click --button "&Finish" ;;
+    close) on close ;;
+    esac
+  done < <(sed '/^--$/,$d' "$T/$name.rows")
+  drive "$name"
+  sed '1,/^--$/d' "$T/$name.rows" | expect "$name"
+}
+# The test folder and the user name stand as @T@ and @USER@ in the tables.
+placeholders() {
+  local folder
+  folder=$(win "$T" | sed 's/[\\&|]/\\&/g')
+  sed -e "s|@T@|$folder|g" -e "s|@USER@|$(id -un)|g"
+}
+
+# Which pages a product shows, and the last question page with its Install
+# button and hint.
+product "Walk Plugins" 1.00 '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 Personalization=0 \
+  '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt'
+walk "Walk Plugins" <<'EOF'
+Welcome to Walk Plugins Setup | &Next > | focus: button &Next >
+Walk Plugins 1.00 has not been fully installed yet.
+Are you sure you want to cancel Walk Plugins Setup?
+License Agreement | &Yes | focus: button &Yes
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Walk Plugins | focus: edit 
+Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Walk Plugins | focus: edit 
+Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Walk Plugins 1
+Create Shortcuts | &Install | check [x] Create a shortcut in the &Start Menu | text Click Install to start copying files. | focus: button &Install
+EOF
+
+product "Walk Bare" 1.00
+walk "Walk Bare" <<'EOF'
+Welcome to Walk Bare Setup | &Next > | focus: button &Next >
+Walk Bare 1.00 has not been fully installed yet.
+Are you sure you want to cancel Walk Bare Setup?
+License Agreement | &Yes | focus: button &Yes
+Destination Folder | &Install | text Click Install to start copying files. | focus: edit C:\Program Files\Wizard Test\Walk Bare 1
+EOF
+
+product "Walk Name" 2.10 '[Pages]' Personalization=1
+walk "Walk Name" <<'EOF'
+Welcome to Walk Name Setup | &Next > | focus: button &Next >
+Walk Name 2.10 has not been fully installed yet.
+Are you sure you want to cancel Walk Name Setup?
+License Agreement | &Yes | focus: button &Yes
+Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Walk Name 2
+Personalization | &Install | focus: edit @USER@
+EOF
+
+product "Walk Desktop" 1.00 '[Shortcuts]' 'Desktop=$ProgramFolder\Readme.txt'
+walk "Walk Desktop" <<'EOF'
+Welcome to Walk Desktop Setup | &Next > | focus: button &Next >
+Walk Desktop 1.00 has not been fully installed yet.
+Are you sure you want to cancel Walk Desktop Setup?
+License Agreement | &Yes | focus: button &Yes
+Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Walk Desktop 1
+Create Shortcuts | &Install | check [x] Create a shortcut in the &Start Menu | check [x] Create a shortcut on the &desktop | text Click Install to start copying files. | focus: button &Install
+EOF
+
+# A bundle: its page follows the License page; of its three items only Echo
+# has VST 3 files. Its full product name carries no version.
+bundle_lines=(IsBundle=1 'BundleRegistryRoot=Software\Wizard Test\Items' 'BundleItemName=Wizard $BundleItem'
+  'BundleSelectHeading=Choose the plug-ins' 'BundleSelectDescription=Uncheck what you do not want.'
+  '[Pages]' VstPluginFolder=1 '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt'
+  '[Components]' 'Main=$ProgramFolder' 'VstX $BundleItem=$Vst3PluginFolder')
+bundle() {  # NAME: a bundle product of Echo 1.10, Reverb 1.20 and Delay 2.00
+  mkdir -p "$T/$1/product/VstX Echo"
+  printf 'plug-in' >"$T/$1/product/VstX Echo/Echo.dll"
+  printf 'Echo=1.10,Wizard Echo\r\nReverb=1.20\r\nDelay=2.00\r\n' >"$T/$1/product/BundleInfo.ini"
+  product "$1" 1.00 "${bundle_lines[@]}"
+}
+bundle "Walk Bundle"
+walk "Walk Bundle" <<'EOF'
+Welcome to Walk Bundle Setup | &Next > | focus: button &Next >
+Walk Bundle has not been fully installed yet.
+Are you sure you want to cancel Walk Bundle Setup?
+License Agreement | &Yes | focus: button &Yes
+Choose the plug-ins | &Next > | check [x] Wizard Echo 1.10 | check [x] Wizard Reverb 1.20 | check [x] Wizard Delay 2.00 | focus: button &Next >
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugins for Walk Bundle | check [x] Install the VST &3 plugins for Walk Bundle | text (Only for Echo) | focus: edit 
+Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Walk Bundle 1
+Create Shortcuts | &Install | check [x] Create a shortcut in the &Start Menu | text Click Install to start copying files. | focus: button &Install
+EOF
+
+# Every answer the pages check: the message, the page kept and the input
+# focused. Unchecking VST 2 disables its folder, also after Next and Back.
+product "Wizard Checks" 1.00 '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 Personalization=1 \
+  '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt'
+checks "Wizard Checks" <<'EOF'
+next|Welcome to Wizard Checks Setup|&Next >
+next|License Agreement|&Yes
+refuse|VST Plugin Installation| C:\No  VST  Folder
+click|VST Plugin Installation|&Install the VST 2 plugin version of Wizard Checks
+pass|VST Plugin Installation|-
+back|Pro Tools Plugin Installation
+show|VST Plugin Installation
+click|VST Plugin Installation|&Install the VST 2 plugin version of Wizard Checks
+pass|VST Plugin Installation|
+refuse|Pro Tools Plugin Installation|-
+pass|Pro Tools Plugin Installation|C:\windows
+refuse|Destination Folder|
+refuse|Destination Folder|Brindle
+pass|Destination Folder|C:\Wizard Test\Checks
+refuse|Personalization|
+pass|Personalization|   
+quit|Create Shortcuts
+--
+The folder ' C:\No  VST  Folder' does not exist.
+Please specify an existing folder.
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: edit  C:\No  VST  Folder
+VST Plugin Installation | &Next > | text VST 2 Plugin &Folder: (disabled) | edit  C:\No  VST  Folder (disabled) | button &Browse... (disabled) | check [ ] &Install the VST 2 plugin version of Wizard Checks | focus: check [ ] &Install the VST 2 plugin version of Wizard Checks
+VST Plugin Installation | &Next > | text VST 2 Plugin &Folder: (disabled) | edit  C:\No  VST  Folder (disabled) | button &Browse... (disabled) | check [ ] &Install the VST 2 plugin version of Wizard Checks | focus: button < &Back
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: check [x] &Install the VST 2 plugin version of Wizard Checks
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: check [x] &Install the VST 2 plugin version of Wizard Checks
+The folder 'C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins' does not exist.
+Please specify an existing folder.
+Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins
+Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\windows
+Could not create the folder '\'.
+Please specify a valid name.
+Destination Folder | &Next > | focus: edit 
+Could not create the folder 'Brindle\'.
+Please specify a valid name.
+Destination Folder | &Next > | focus: edit Brindle
+Destination Folder | &Next > | focus: edit C:\Wizard Test\Checks
+Please enter your name first.
+Personalization | &Next > | focus: edit 
+Personalization | &Next > | focus: edit    
+EOF
+
+# At least one bundle item must stay checked.
+bundle "Wizard Items"
+checks "Wizard Items" <<'EOF'
+next|Welcome to Wizard Items Setup|&Next >
+next|License Agreement|&Yes
+click|Choose the plug-ins|Wizard Echo 1.10
+click|Choose the plug-ins|Wizard Reverb 1.20
+click|Choose the plug-ins|Wizard Delay 2.00
+refuse|Choose the plug-ins|-
+click|Choose the plug-ins|Wizard Reverb 1.20
+pass|Choose the plug-ins|-
+quit|VST Plugin Installation
+--
+Choose the plug-ins | &Next > | check [ ] Wizard Echo 1.10 | check [x] Wizard Reverb 1.20 | check [x] Wizard Delay 2.00 | focus: check [ ] Wizard Echo 1.10
+Choose the plug-ins | &Next > | check [ ] Wizard Echo 1.10 | check [ ] Wizard Reverb 1.20 | check [x] Wizard Delay 2.00 | focus: check [ ] Wizard Reverb 1.20
+Choose the plug-ins | &Next > | check [ ] Wizard Echo 1.10 | check [ ] Wizard Reverb 1.20 | check [ ] Wizard Delay 2.00 | focus: check [ ] Wizard Delay 2.00
+You need to install at least one item.
+Choose the plug-ins | &Next > | check [ ] Wizard Echo 1.10 | check [ ] Wizard Reverb 1.20 | check [ ] Wizard Delay 2.00 | focus: button &Next >
+Choose the plug-ins | &Next > | check [ ] Wizard Echo 1.10 | check [x] Wizard Reverb 1.20 | check [ ] Wizard Delay 2.00 | focus: check [x] Wizard Reverb 1.20
+EOF
+
+# An earlier 1.00 in C:\Wizard Test\A\ (set up above). Version 1.50 offers
+# its folder and asks before leaving it, in whatever letter case it is typed.
+upgrade_lines=('[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt')
+product "Wizard Upgrade" 1.50 "${upgrade_lines[@]}"
+checks "Wizard Upgrade" <<'EOF'
+next|Welcome to Wizard Upgrade Setup|&Next >
+next|License Agreement|&Yes
+show|Destination Folder
+pass|Destination Folder|c:\wizard test\a
+back|Create Shortcuts
+ask|Destination Folder|C:\Wizard Test\B|&No
+ask|Destination Folder|-|&Yes
+quit|Create Shortcuts
+--
+Destination Folder | &Next > | focus: edit C:\Wizard Test\A\
+Destination Folder | &Next > | focus: edit c:\wizard test\a
+It is recommended to install this new version of Wizard Upgrade
+into the same folder as your existing copy. This will ensure
+that your currently installed version is upgraded properly.
+
+Are you sure you want to install it to a different folder?
+Destination Folder | &Next > | focus: edit C:\Wizard Test\B
+It is recommended to install this new version of Wizard Upgrade
+into the same folder as your existing copy. This will ensure
+that your currently installed version is upgraded properly.
+
+Are you sure you want to install it to a different folder?
+EOF
+
+# Version 2.00 over it keeps its own default and asks before overwriting.
+product "Wizard Upgrade" 2.00 "${upgrade_lines[@]}"
+checks "Wizard Upgrade" <<'EOF'
+next|Welcome to Wizard Upgrade Setup|&Next >
+next|License Agreement|&Yes
+show|Destination Folder
+ask|Destination Folder|c:\WIZARD test\a\|&No
+pass|Destination Folder|C:\Wizard Test\B
+quit|Create Shortcuts
+--
+Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Wizard Upgrade 2
+It is recommended to install this new version of Wizard Upgrade
+into a new folder to preserve your currently installed copy.
+
+Are you sure you want to overwrite your existing copy?
+Destination Folder | &Next > | focus: edit c:\WIZARD test\a\
+Destination Folder | &Next > | focus: edit C:\Wizard Test\B
+EOF
+
+# A whole installation of a product shaped like the sample, which its
+# Uninst.exe removes again. The Vst folder goes to the VST 2 folder, VstX to
+# the VST 2 and VST 3 folders.
+P=$T/Wizard\ Echo/product
+mkdir -p "$P/Main/Docs" "$P/Vst" "$P/VstX" "$P/Digi" "$T/vst" "$T/digi"
+printf 'manual' >"$P/Main/Docs/Manual.txt"
+printf 'variant' >"$P/Vst/Wizard Echo (Mono).dll"
+printf 'plug-in' >"$P/VstX/Wizard Echo.dll"
+printf 'rtas' >"$P/Digi/Wizard Echo.dpm"
+# The product, started by Finish, notes its working folder beside its own.
+printf '@cd >"%%~dp0..\\started.txt"\r\n' >"$P/Main/Start.bat"
+product "Wizard Echo" 1.00 '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 \
+  '[Components]' 'Main=$ProgramFolder' 'Vst=$VstPluginFolder' 'VstX=$VstPluginFolder' 'VstX=$Vst3PluginFolder' \
+  'Digi=$DigiPluginFolder' '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt,$ProductName Readme' \
+  'Desktop=$ProgramFolder\Readme.txt,$ProductName Readme' \
+  '[Complete]' 'Readme=$ProgramFolder\Readme.txt' 'Product=$ProgramFolder\Start.bat'
+checks "Wizard Echo" <<'EOF'
+next|Welcome to Wizard Echo Setup|&Next >
+next|License Agreement|&Yes
+pass|VST Plugin Installation|@T@\vst
+pass|Pro Tools Plugin Installation|@T@\digi
+pass|Destination Folder|@T@\Programs\Wizard Echo
+next|Create Shortcuts|&Install
+show|Installation Completed
+finish|Installation Completed
+--
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Echo | check [x] Install the VST &3 plugin version of Wizard Echo | focus: edit @T@\vst
+Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Echo | focus: edit @T@\digi
+Destination Folder | &Next > | focus: edit @T@\Programs\Wizard Echo
+Installation Completed | &Finish | check [x] Show &Readme.txt | check [x] &Start Wizard Echo | focus: button &Finish
+EOF
+Dest=$T/Programs/Wizard\ Echo
+i=0
+until [ -s "$T/Programs/started.txt" ]; do
+  i=$((i + 1))
+  [ $i -le 50 ] || fail "Finish did not start the product"
+  sleep 0.2
+done
+[ "$(tr -d '\r' <"$T/Programs/started.txt")" = "$(win "$Dest")" ] \
+  || fail "the product's working folder: $(cat "$T/Programs/started.txt")"
+
+prefix_files() { find "$PREFIX/drive_c" -name "$1"; }
+vst3=$(prefix_files 'Wizard Echo.vst3')
+for f in "$Dest/Readme.txt" "$Dest/Docs/Manual.txt" "$Dest/Uninst.exe" "$T/vst/Wizard Echo (Mono).dll" \
+         "$T/vst/Wizard Echo.dll" "$T/digi/Wizard Echo.dpm" "$vst3"; do
+  [ -f "$f" ] || fail "not installed: $f"
+done
+[ "$(prefix_files 'Wizard Echo Readme.lnk' | wc -l)" = 2 ] || fail "links: $(prefix_files '*.lnk')"
+"$WINE_RUN" reg query 'HKLM\Software\Wizard Test\Wizard Echo\1.0' /v Location 2>/dev/null | tr -d '\r' \
+  | grep -qF "$(win "$Dest")\\" || fail "no Location of the installation"
+
+"$WINE_RUN" "$Dest/Uninst.exe" >"$T/uninst.out" 2>&1 &
+running=$!
+"$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" \
+  --then wait-and-press --title Information --button OK --print-text >"$T/uninst.txt" 2>&1 \
+  || { cat "$T/uninst.txt" "$T/uninst.out"; fail "Uninst.exe: the driver failed"; }
+ended || fail "Uninst.exe: exit code $?"
+running=
+grep -qx "Uninstallation successfully completed." "$T/uninst.txt" || fail "Uninst.exe: $(cat "$T/uninst.txt")"
+for f in "$Dest/Readme.txt" "$Dest/Docs" "$T/vst/Wizard Echo (Mono).dll" "$T/vst/Wizard Echo.dll" \
+         "$T/digi/Wizard Echo.dpm" "$vst3"; do
+  [ ! -e "$f" ] || fail "not removed: $f"
+done
+[ -z "$(prefix_files 'Wizard Echo Readme.lnk')" ] || fail "links left"
+# The batch file deletes Uninst.exe and its folder once the uninstaller ended.
+i=0
+while [ -e "$Dest" ]; do
+  i=$((i + 1))
+  [ $i -le 100 ] || fail "still there after 20 s: $Dest"
+  sleep 0.2
+done
+
+# On the Ready page the close box ends Setup without a question; it neither
+# opens the readme nor starts the product, which would leave their notes.
+mkdir -p "$T/Wizard Ready/product/Main"
+for f in Readme Start; do
+  printf '@echo %s>"%%~dp0%s.log"\r\n' $f $f >"$T/Wizard Ready/product/Main/$f.bat"
+done
+product "Wizard Ready" 1.00 '[Complete]' 'Readme=$ProgramFolder\Readme.bat' 'Product=$ProgramFolder\Start.bat'
+checks "Wizard Ready" <<'EOF'
+next|Welcome to Wizard Ready Setup|&Next >
+next|License Agreement|&Yes
+pass|Destination Folder|@T@\Programs\Wizard Ready|&Install
+show|Installation Completed
+close|Installation Completed
+--
+Destination Folder | &Install | text Click Install to start copying files. | focus: edit @T@\Programs\Wizard Ready
+Installation Completed | &Finish | check [x] Show &Readme.txt | check [x] &Start Wizard Ready | focus: button &Finish
+EOF
+[ -f "$T/Programs/Wizard Ready/Uninst.exe" ] || fail "Wizard Ready: not installed"
+sleep 1
+[ -z "$(ls "$T/Programs/Wizard Ready"/*.log 2>/dev/null)" ] || fail "Wizard Ready: the close box opened or started something"
+"$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || fail "registry clean-up failed"
+echo "wizard: all checks passed"
