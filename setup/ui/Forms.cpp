@@ -129,37 +129,6 @@ private:
     HANDLE FTheme;
 };
 
-class TWindowFrameDC {
-public:
-    explicit TWindowFrameDC(HWND Window) : FWindow(Window), FDC(GetWindowDC(Window)) {}
-    ~TWindowFrameDC()
-    {
-        if (FDC)
-            ReleaseDC(FWindow, FDC);
-    }
-    TWindowFrameDC(const TWindowFrameDC&) = delete;
-    TWindowFrameDC& operator=(const TWindowFrameDC&) = delete;
-    HDC Get() const { return FDC; }
-
-private:
-    HWND FWindow;
-    HDC FDC;
-};
-
-class TPaint {
-public:
-    explicit TPaint(HWND Window) : FWindow(Window), FDC(BeginPaint(Window, &FPaint)) {}
-    ~TPaint() { EndPaint(FWindow, &FPaint); }
-    TPaint(const TPaint&) = delete;
-    TPaint& operator=(const TPaint&) = delete;
-    HDC Get() const { return FDC; }
-
-private:
-    HWND FWindow;
-    PAINTSTRUCT FPaint{};
-    HDC FDC;
-};
-
 std::string FontKey(const TFontStyle& Style)
 {
     return Style.Name + '\n' + std::to_string(Style.Size) + (Style.Bold ? "b" : "");

@@ -174,24 +174,31 @@ void TMainForm::CancelButtonClick()
     Close();
 }
 
+namespace {
+
+// An install box enables its page's folder controls and sets the model's switch.
+void InstallCheckClick(const TCheckBox& Check, TControl& Label, TControl& Input, TControl& Browse,
+                       bool& Install)
+{
+    const bool Checked = Check.Checked();
+    Label.SetEnabled(Checked);
+    Input.SetEnabled(Checked);
+    Browse.SetEnabled(Checked);
+    Install = Checked;
+}
+
+}  // namespace
+
 void TMainForm::Vst2InstallCheckClick()
 {
-    const bool Checked = Vst2InstallCheck->Checked();
-    Vst2FolderLabel->SetEnabled(Checked);
-    Vst2FolderInput->SetEnabled(Checked);
-    Vst2BrowseButton->SetEnabled(Checked);
-    if (Model)
-        Model->VstPluginInstall = Checked;
+    InstallCheckClick(*Vst2InstallCheck, *Vst2FolderLabel, *Vst2FolderInput, *Vst2BrowseButton,
+                      Model->VstPluginInstall);
 }
 
 void TMainForm::DigiInstallCheckClick()
 {
-    const bool Checked = DigiInstallCheck->Checked();
-    DigiFolderLabel->SetEnabled(Checked);
-    DigiFolderInput->SetEnabled(Checked);
-    DigiBrowseButton->SetEnabled(Checked);
-    if (Model)
-        Model->DigiPluginInstall = Checked;
+    InstallCheckClick(*DigiInstallCheck, *DigiFolderLabel, *DigiFolderInput, *DigiBrowseButton,
+                      Model->DigiPluginInstall);
 }
 
 void TMainForm::BundleItemCheckClick(TCheckBox& Box)

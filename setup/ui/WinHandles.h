@@ -57,3 +57,36 @@ private:
     HDC FDC;
     HGDIOBJ FOld;
 };
+
+// The whole window's device context, frame included, from GetWindowDC.
+class TWindowFrameDC {
+public:
+    explicit TWindowFrameDC(HWND Window) : FWindow(Window), FDC(GetWindowDC(Window)) {}
+    ~TWindowFrameDC()
+    {
+        if (FDC)
+            ReleaseDC(FWindow, FDC);
+    }
+    TWindowFrameDC(const TWindowFrameDC&) = delete;
+    TWindowFrameDC& operator=(const TWindowFrameDC&) = delete;
+    HDC Get() const { return FDC; }
+
+private:
+    HWND FWindow;
+    HDC FDC;
+};
+
+// The painting of a window's invalid part, from BeginPaint to EndPaint.
+class TPaint {
+public:
+    explicit TPaint(HWND Window) : FWindow(Window), FDC(BeginPaint(Window, &FPaint)) {}
+    ~TPaint() { EndPaint(FWindow, &FPaint); }
+    TPaint(const TPaint&) = delete;
+    TPaint& operator=(const TPaint&) = delete;
+    HDC Get() const { return FDC; }
+
+private:
+    HWND FWindow;
+    PAINTSTRUCT FPaint{};
+    HDC FDC;
+};
