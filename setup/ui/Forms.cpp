@@ -646,16 +646,21 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
 
 void ApplyUIFont(TForm& Window)
 {
+    ApplyFontFace(Window, UIFont().Name, UIFont().Size);
+}
+
+void ApplyFontFace(TForm& Window, const std::string& Name, int Size)
+{
     std::vector<TControl*> Kept;
     for (const auto& Control : Window.Components())
         if (!Control->ParentFont && Control->Font.Name == Window.Font.Name && Control->Font.Size == Window.Font.Size)
             Kept.push_back(Control.get());
-    Window.Font.Name = UIFont().Name;
-    Window.Font.Size = UIFont().Size;
+    Window.Font.Name = Name;
+    Window.Font.Size = Size;
     Window.Font.Bold = false;
     for (TControl* Control : Kept) {
-        Control->Font.Name = UIFont().Name;
-        Control->Font.Size = UIFont().Size;
+        Control->Font.Name = Name;
+        Control->Font.Size = Size;
     }
     Window.RealizeFonts();
 }

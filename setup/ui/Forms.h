@@ -224,6 +224,8 @@ private:
 // the controls that follow their parent take over, and the face and size of
 // each control whose own font was the window's face and size (bold stays).
 void ApplyUIFont(TForm& Window);
+// The same with another font in place of the UI font.
+void ApplyFontFace(TForm& Window, const std::string& Name, int Size);
 
 // Runs the message loop of the main window until it is destroyed or the
 // application is told to terminate.
