@@ -22,10 +22,15 @@ bool PollUntil(DWORD TimeoutMs, F Done)
 }
 
 struct TSearch {
-    const std::string* Title;
+    const TWindowQuery* Query;
     DWORD ProcessId;
     HWND Found;
 };
+
+bool EndsWith(const std::string& Text, const std::string& Suffix)
+{
+    return Text.size() >= Suffix.size() && Text.compare(Text.size() - Suffix.size(), Suffix.size(), Suffix) == 0;
+}
 
 BOOL CALLBACK MatchTitle(HWND Window, LPARAM Param)
 {
@@ -36,9 +41,27 @@ BOOL CALLBACK MatchTitle(HWND Window, LPARAM Param)
     GetWindowThreadProcessId(Window, &Pid);
     if (Search->ProcessId && Pid != Search->ProcessId)
         return TRUE;
+    const TWindowQuery& Query = *Search->Query;
+    if (Query.Unowned && GetWindow(Window, GW_OWNER))
+        return TRUE;
     char Text[512];
     const int Length = GetWindowTextA(Window, Text, sizeof(Text));
-    if (std::string(Text, Length > 0 ? Length : 0) != *Search->Title)
+    const std::string Caption(Text, Length > 0 ? Length : 0);
+    if (Query.TitleIsSuffix ? !EndsWith(Caption, Query.Title) : Caption != Query.Title)
+        return TRUE;
+    Search->Found = Window;
+    return FALSE;
+}
+
+struct TOwnedSearch {
+    HWND Owner;
+    HWND Found;
+};
+
+BOOL CALLBACK MatchOwner(HWND Window, LPARAM Param)
+{
+    auto* Search = reinterpret_cast<TOwnedSearch*>(Param);
+    if (!IsWindowVisible(Window) || GetWindow(Window, GW_OWNER) != Search->Owner)
         return TRUE;
     Search->Found = Window;
     return FALSE;
@@ -59,11 +82,25 @@ bool HasUpdateRegion(HWND Window)
 
 HWND WaitForWindow(const std::string& Title, DWORD TimeoutMs, DWORD ProcessId)
 {
-    TSearch Search{&Title, ProcessId, nullptr};
+    TWindowQuery Query;
+    Query.Title = Title;
+    return WaitForWindow(Query, TimeoutMs, ProcessId);
+}
+
+HWND WaitForWindow(const TWindowQuery& Query, DWORD TimeoutMs, DWORD ProcessId)
+{
+    TSearch Search{&Query, ProcessId, nullptr};
     PollUntil(TimeoutMs, [&] {
         EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&Search));
         return Search.Found != nullptr;
     });
+    return Search.Found;
+}
+
+HWND FindOwnedWindow(HWND Owner)
+{
+    TOwnedSearch Search{Owner, nullptr};
+    EnumWindows(MatchOwner, reinterpret_cast<LPARAM>(&Search));
     return Search.Found;
 }
 

@@ -9,9 +9,22 @@
 #include <string>
 #include <vector>
 
+// Which top-level windows a search finds: those captioned Title, or with a
+// caption that ends in it; Unowned leaves out the windows that another one
+// owns, such as a program's message boxes that carry its own caption.
+struct TWindowQuery {
+    std::string Title;
+    bool TitleIsSuffix = false;
+    bool Unowned = false;
+};
+
 // The first visible top-level window captioned Title (of process ProcessId
 // when given), or nullptr when none appears within TimeoutMs.
 HWND WaitForWindow(const std::string& Title, DWORD TimeoutMs, DWORD ProcessId = 0);
+// The first visible top-level window that Query finds, as above.
+HWND WaitForWindow(const TWindowQuery& Query, DWORD TimeoutMs, DWORD ProcessId = 0);
+// A visible window that Owner owns, such as a message box it shows, or nullptr.
+HWND FindOwnedWindow(HWND Owner);
 // Whether Window and its children have no part left to paint within TimeoutMs.
 bool WaitUntilPainted(HWND Window, DWORD TimeoutMs);
 // Whether Window is gone or hidden within TimeoutMs.

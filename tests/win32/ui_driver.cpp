@@ -20,6 +20,7 @@ const char Usage[] =
     "        wait-and-press --title TITLE (--button CAPTION | --key ESCAPE|RETURN)\n"
     "                       [--timeout-ms N] [--print-text]\n"
     "        page --title TITLE --heading TEXT [--print]\n"
+    "        look --title TITLE [--not-heading TEXT] [--timeout-ms N]\n"
     "        click --title TITLE --button CAPTION\n"
     "        type --title TITLE --text TEXT\n"
     "        key --title TITLE --key ESCAPE|RETURN|TAB\n"
@@ -35,6 +36,12 @@ const char Usage[] =
     "box; key presses a key in the focused control; close asks TITLE to close as\n"
     "its close box does; gone waits until TITLE has closed. These four do not wait\n"
     "for the program to react.\n"
+    "look waits until TITLE, a window that no other one owns, shows a painted page\n"
+    "whose heading (its first text) is not TEXT, or a window that it owns, such as a\n"
+    "message, is open. It prints \"window\" and TITLE's caption, then either \"heading\"\n"
+    "and the heading and the lines of page --print, or \"message\" and the owned\n"
+    "window's caption and its static texts.\n"
+    "Every step takes --title-suffix TEXT instead of --title: a caption ending in TEXT.\n"
     "Exit code 0 when every step succeeded, 1 at the first failed step, 2 for usage.\n";
 
 struct TKey {
@@ -43,19 +50,21 @@ struct TKey {
 };
 const TKey Keys[] = {{"ESCAPE", VK_ESCAPE}, {"RETURN", VK_RETURN}, {"TAB", VK_TAB}};
 
-enum class TVerb { Wait, WaitAndPress, Page, Click, Type, Key, Close, Gone };
+enum class TVerb { Wait, WaitAndPress, Page, Look, Click, Type, Key, Close, Gone };
 struct TVerbName {
     const char* Name;
     TVerb Verb;
 };
 const TVerbName Verbs[] = {{"wait", TVerb::Wait},   {"wait-and-press", TVerb::WaitAndPress},
-                           {"page", TVerb::Page},   {"click", TVerb::Click},
+                           {"page", TVerb::Page},   {"look", TVerb::Look},
+                           {"click", TVerb::Click},
                            {"type", TVerb::Type},   {"key", TVerb::Key},
                            {"close", TVerb::Close}, {"gone", TVerb::Gone}};
 
 struct TStep {
     TVerb Verb = TVerb::Wait;
-    std::string Title, Button, Heading, Text;
+    TWindowQuery Window;
+    std::string Button, Heading, NotHeading, Text;
     bool HasText = false;
     UINT Key = 0;
     DWORD TimeoutMs = 20000;
@@ -87,8 +96,11 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
         if (Arg + 1 == End)
             return false;
         const char* Value = *++Arg;
-        if (Option == "--title")
-            Step.Title = Value;
+        if (Option == "--title" || Option == "--title-suffix") {
+            Step.Window.Title = Value;
+            Step.Window.TitleIsSuffix = Option == "--title-suffix";
+        } else if (Option == "--not-heading")
+            Step.NotHeading = Value;
         else if (Option == "--button")
             Step.Button = Value;
         else if (Option == "--heading")
@@ -107,8 +119,10 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
         } else
             return false;
     }
-    if (Step.Title.empty())
+    if (Step.Window.Title.empty())
         return false;
+    // Its messages carry the caption of the window that shows them.
+    Step.Window.Unowned = Step.Verb == TVerb::Look;
     switch (Step.Verb) {
     case TVerb::WaitAndPress: return Step.Button.empty() != (Step.Key == 0);
     case TVerb::Page: return !Step.Heading.empty();
@@ -145,11 +159,70 @@ bool ShowsText(HWND Window, const std::string& Text)
     return false;
 }
 
+// The first non-empty text of Window: the heading of a wizard page.
+std::string PageHeading(HWND Window)
+{
+    for (const std::string& Text : StaticTexts(Window))
+        if (!Text.empty())
+            return Text;
+    return "";
+}
+
+// Whether Window's thread takes messages now; while it works without, each
+// read of a control would wait in vain.
+bool Answers(HWND Window)
+{
+    DWORD_PTR Ignored;
+    return SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_NORMAL, 100, &Ignored) != 0;
+}
+
+void PrintLines(const std::vector<std::string>& Lines)
+{
+    for (const std::string& Line : Lines)
+        std::printf("%s\n", Line.c_str());
+    std::fflush(stdout);
+}
+
+bool Look(HWND Window, const TStep& Step, const std::string& Name)
+{
+    HWND Message = nullptr;
+    std::string Heading;
+    std::vector<std::string> Lines;
+    PollUntil(Step.TimeoutMs, [&] {
+        if (!IsWindow(Window) || (Message = FindOwnedWindow(Window)))
+            return true;
+        if (!Answers(Window))
+            return false;
+        Heading = PageHeading(Window);
+        Lines = DescribeWindow(Window);
+        if (Heading.empty() || Heading == Step.NotHeading)
+            return false;
+        // What reads the same before and after a paint has finished changing.
+        return WaitUntilPainted(Window, 0) && PageHeading(Window) == Heading && DescribeWindow(Window) == Lines;
+    });
+    if (!IsWindow(Window))
+        return Fail("window " + Name + " closed");
+    if (Message) {
+        if (!WaitUntilPainted(Message, Step.TimeoutMs))
+            return Fail("the message of window " + Name + " was not painted");
+        std::printf("window %s\nmessage %s\n", ControlText(Window).c_str(), ControlText(Message).c_str());
+        PrintLines(StaticTexts(Message));
+        return true;
+    }
+    if (Heading.empty() || Heading == Step.NotHeading)
+        return Fail("window " + Name + " showed no page other than \"" + Step.NotHeading + "\" within " +
+                    std::to_string(Step.TimeoutMs) + " ms");
+    std::printf("window %s\nheading %s\n", ControlText(Window).c_str(), Heading.c_str());
+    PrintLines(Lines);
+    return true;
+}
+
 bool Run(const TStep& Step)
 {
-    const std::string Name = "\"" + Step.Title + "\"";
+    const std::string Name =
+        Step.Window.TitleIsSuffix ? "ending in \"" + Step.Window.Title + "\"" : "\"" + Step.Window.Title + "\"";
     // A window that has closed already is gone.
-    HWND Window = WaitForWindow(Step.Title, Step.Verb == TVerb::Gone ? 0 : Step.TimeoutMs);
+    HWND Window = WaitForWindow(Step.Window, Step.Verb == TVerb::Gone ? 0 : Step.TimeoutMs);
     if (!Window && Step.Verb == TVerb::Gone)
         return true;
     if (!Window)
@@ -160,12 +233,11 @@ bool Run(const TStep& Step)
             return Fail("window " + Name + " did not show \"" + Step.Heading + "\"");
         if (!WaitUntilPainted(Window, Step.TimeoutMs))
             return Fail("window " + Name + " was not painted");
-        if (Step.Print) {
-            for (const std::string& Line : DescribeWindow(Window))
-                std::printf("%s\n", Line.c_str());
-            std::fflush(stdout);
-        }
+        if (Step.Print)
+            PrintLines(DescribeWindow(Window));
         return true;
+    case TVerb::Look:
+        return Look(Window, Step, Name);
     case TVerb::Click: {
         HWND Button = nullptr;
         if (!PollUntil(Step.TimeoutMs, [&] {
@@ -199,11 +271,8 @@ bool Run(const TStep& Step)
     const bool Press = Step.Verb == TVerb::WaitAndPress;
     if (!Press && !WaitUntilPainted(Window, Step.TimeoutMs))
         return Fail("window " + Name + " was not painted");
-    if (Step.PrintText) {
-        for (const std::string& Text : StaticTexts(Window))
-            std::printf("%s\n", Text.c_str());
-        std::fflush(stdout);
-    }
+    if (Step.PrintText)
+        PrintLines(StaticTexts(Window));
     if (!Press)
         return true;
     if (Step.Key)
