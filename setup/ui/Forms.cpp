@@ -622,6 +622,22 @@ LRESULT TForm::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
             return 0;
         }
         break;
+    case WM_NEXTDLGCTL: {
+        // The dialog manager moves the focus with this message, for a
+        // label's mnemonic among others; only dialog windows answer it by
+        // themselves.
+        HWND Focus = GetFocus();
+        HWND Target = LOWORD(LParam) ? reinterpret_cast<HWND>(WParam)
+                                     : GetNextDlgTabItem(FHandle, IsChild(FHandle, Focus) ? Focus : nullptr,
+                                                         WParam != 0);
+        if (Target && IsChild(FHandle, Target)) {
+            if (TControl* Control = ControlOf(Target))
+                Control->SetFocus();
+            else
+                ::SetFocus(Target);
+        }
+        return 0;
+    }
     case WM_CLOSE:
         Close();
         return 0;
