@@ -252,13 +252,31 @@ void ClickButton(HWND Button)
     PostMessageA(Button, BM_CLICK, 0, 0);
 }
 
-void PressKey(HWND Window, UINT Vk)
+namespace {
+
+HWND FocusOf(HWND Window)
 {
     GUITHREADINFO Info{};
     Info.cbSize = sizeof(Info);
-    HWND Target = Window;
     if (GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) && Info.hwndFocus)
-        Target = Info.hwndFocus;
+        return Info.hwndFocus;
+    return Window;
+}
+
+}  // namespace
+
+void PressMnemonic(HWND Window, char Letter)
+{
+    // What the keyboard driver makes of Alt and a letter: a system character
+    // with the Alt bit set.
+    const UINT Scan = MapVirtualKeyA(static_cast<UINT>(VkKeyScanA(Letter) & 0xFF), 0);
+    PostMessageA(FocusOf(Window), WM_SYSCHAR, static_cast<WPARAM>(static_cast<unsigned char>(Letter)),
+                 1 | (Scan << 16) | (1u << 29));
+}
+
+void PressKey(HWND Window, UINT Vk)
+{
+    const HWND Target = FocusOf(Window);
     const UINT Scan = MapVirtualKeyA(Vk, 0);
     PostMessageA(Target, WM_KEYDOWN, Vk, 1 | (Scan << 16));
     PostMessageA(Target, WM_KEYUP, Vk, 1 | (Scan << 16) | (1u << 30) | (1u << 31));

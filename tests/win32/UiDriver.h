@@ -54,6 +54,9 @@ bool SetControlText(HWND Control, const std::string& Text);
 
 // Clicks Button as the mouse would.
 void ClickButton(HWND Button);
+// Alt and Letter, as for a mnemonic, in the control of Window that has the
+// focus (Window itself when none has).
+void PressMnemonic(HWND Window, char Letter);
 // Presses and releases the key Vk in the control of Window that has the focus
 // (Window itself when none has).
 void PressKey(HWND Window, UINT Vk);

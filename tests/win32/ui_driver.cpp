@@ -23,7 +23,7 @@ const char Usage[] =
     "        look --title TITLE [--not-heading TEXT] [--timeout-ms N]\n"
     "        click --title TITLE --button CAPTION\n"
     "        type --title TITLE --text TEXT\n"
-    "        key --title TITLE --key ESCAPE|RETURN|TAB\n"
+    "        key --title TITLE (--key ESCAPE|RETURN|TAB | --alt LETTER)\n"
     "        close --title TITLE\n"
     "        gone --title TITLE\n"
     "wait returns once the top-level window TITLE is shown and painted and leaves it\n"
@@ -33,9 +33,9 @@ const char Usage[] =
     "page waits until TITLE shows the text TEXT and is painted; --print then prints\n"
     "a line per visible control and the focus. click clicks a visible button or\n"
     "check box; type sets the text of the focused (else the first visible) edit\n"
-    "box; key presses a key in the focused control; close asks TITLE to close as\n"
-    "its close box does; gone waits until TITLE has closed. These four do not wait\n"
-    "for the program to react.\n"
+    "box; key presses a key, or Alt and a letter, in the focused control; close\n"
+    "asks TITLE to close as its close box does; gone waits until TITLE has closed.\n"
+    "These four do not wait for the program to react.\n"
     "look waits until TITLE, a window that no other one owns, shows a painted page\n"
     "whose heading (its first text) is not TEXT, or a window that it owns, such as a\n"
     "message, is open. It prints \"window\" and TITLE's caption, then either \"heading\"\n"
@@ -67,6 +67,7 @@ struct TStep {
     std::string Button, Heading, NotHeading, Text;
     bool HasText = false;
     UINT Key = 0;
+    char Mnemonic = 0;
     DWORD TimeoutMs = 20000;
     bool PrintText = false;
     bool Print = false;
@@ -116,7 +117,9 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
                     Step.Key = Key.Vk;
             if (!Step.Key)
                 return false;
-        } else
+        } else if (Option == "--alt" && std::strlen(Value) == 1)
+            Step.Mnemonic = Value[0];
+        else
             return false;
     }
     if (Step.Window.Title.empty())
@@ -128,7 +131,7 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
     case TVerb::Page: return !Step.Heading.empty();
     case TVerb::Click: return !Step.Button.empty();
     case TVerb::Type: return Step.HasText;
-    case TVerb::Key: return Step.Key != 0;
+    case TVerb::Key: return (Step.Key != 0) != (Step.Mnemonic != 0);
     default: return true;
     }
 }
@@ -255,7 +258,10 @@ bool Run(const TStep& Step)
         return true;
     }
     case TVerb::Key:
-        PressKey(Window, Step.Key);
+        if (Step.Mnemonic)
+            PressMnemonic(Window, Step.Mnemonic);
+        else
+            PressKey(Window, Step.Key);
         return true;
     case TVerb::Close:
         PostMessageA(Window, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -172,6 +172,8 @@ walk() {
 #   pass    type text (unless "-") and print the page, then click Next (or
 #           the button named by answer); the next row's page shows that no
 #           message came
+#   key     press the key named by text (TAB, RETURN, ESCAPE), or with
+#           answer "alt" Alt and the letter text
 #   quit    Cancel and Yes: Setup ends
 #   finish  uncheck the readme and click Finish: Setup ends
 #   close   the close box: Setup ends
@@ -199,6 +201,7 @@ checks() {
     pass)
       [ "$text" = - ] || { on type --text "$text"; on page --heading "$heading" --print; }
       on click --button "${reply:-&Next >}" ;;
+    key) if [ "$reply" = alt ]; then on key --alt "$text"; else on key --key "$text"; fi ;;
     quit) on click --button Cancel; answer Confirm "&Yes" ;;
     finish) on click --button "Show &Readme.txt"; on click --button "&Finish" ;;
     close) on close ;;
@@ -326,6 +329,39 @@ Destination Folder | &Next > | focus: edit C:\Wizard Test\Checks
 Please enter your name first.
 Personalization | &Next > | focus: edit 
 Personalization | &Next > | focus: edit    
+EOF
+
+# The keyboard: Enter presses the focused button, else Next, also from the
+# licence text; Tab walks the VST page in its order; Alt and a label's letter
+# focuses its box, and a check box's letter ticks it.
+product "Wizard Keys" 1.00 '[Pages]' VstPluginFolder=1 '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt'
+checks "Wizard Keys" <<'EOF'
+key|Welcome to Wizard Keys Setup|RETURN
+key|License Agreement|TAB
+key|License Agreement|TAB
+show|License Agreement
+key|License Agreement|RETURN
+show|VST Plugin Installation
+key|VST Plugin Installation|TAB
+show|VST Plugin Installation
+key|VST Plugin Installation|TAB
+show|VST Plugin Installation
+key|VST Plugin Installation|TAB
+show|VST Plugin Installation
+key|VST Plugin Installation|f|alt
+pass|VST Plugin Installation|C:\windows
+key|Destination Folder|RETURN
+key|Create Shortcuts|s|alt
+show|Create Shortcuts
+quit|Create Shortcuts
+--
+License Agreement | &Yes | focus: memo License of Wizard Keys
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Keys | focus: edit C:\VstPlugins
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Keys | focus: button &Browse...
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Keys | focus: check [x] &Install the VST 2 plugin version of Wizard Keys
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Keys | focus: button < &Back
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Keys | focus: edit C:\windows
+Create Shortcuts | &Install | check [ ] Create a shortcut in the &Start Menu | text Click Install to start copying files. | focus: check [ ] Create a shortcut in the &Start Menu
 EOF
 
 # At least one bundle item must stay checked.
