@@ -525,5 +525,29 @@ EOF
 [ -f "$T/Programs/Wizard Ready/Uninst.exe" ] || fail "Wizard Ready: not installed"
 sleep 1
 [ -z "$(ls "$T/Programs/Wizard Ready"/*.log 2>/dev/null)" ] || fail "Wizard Ready: the close box opened or started something"
+# A broken installer shows its error, with a full stop, in a box captioned
+# with the program's title at that moment, and ends with exit code 0 without
+# showing the wizard: bad setup data while the title is still "Setup", a
+# side picture that is nowhere once the caption is the product's.
+product "Wizard Picture" 1.00
+rm "$T/Wizard Picture/product/Setup.jpg"
+"$MKSETUP" build "$T/Wizard Picture/product" -o "$T/Wizard Picture/Setup.exe" --stub "$SETUP" --version 1.00 \
+  >/dev/null 2>&1 || fail "Wizard Picture: packing failed"
+mkdir -p "$T/Wizard Stub"
+cp "$SETUP" "$T/Wizard Stub/Setup.exe"
+product "Wizard Damaged" 1.00
+size=$(wc -c <"$T/Wizard Damaged/Setup.exe")
+printf 'X' | dd of="$T/Wizard Damaged/Setup.exe" bs=1 seek=$((size - 100)) conv=notrunc 2>/dev/null
+broken() {  # NAME TITLE MESSAGE
+  start "$1"
+  add wait-and-press --title "$2" --button OK --print-text
+  drive "$1"
+  printf '%s\n' "$3" | expect "$1"
+}
+broken "Wizard Picture" "Wizard Picture Setup" \
+  "Cannot open file \"$(win "$T/Wizard Picture/Setup.jpg")\". File not found."
+broken "Wizard Stub" Setup "Cannot open file \"$(win "$T/Wizard Stub/Setup.dat")\". File not found."
+broken "Wizard Damaged" Setup "The installer appears to be corrupted. Please download it again."
+
 "$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || fail "registry clean-up failed"
 echo "wizard: all checks passed"
