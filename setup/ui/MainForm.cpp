@@ -326,7 +326,23 @@ void TMainForm::Install()
         Application().Terminate();
         return;
     }
+    DiscardQueuedInput();
     ShowPage(pgReady);
+}
+
+// Clicks, keys and close requests that came while the files were copied were
+// meant for the Copy page, where they do nothing; they must not act on the
+// page that follows.
+void TMainForm::DiscardQueuedInput()
+{
+    const UINT Ranges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
+                              {WM_MOUSEFIRST, WM_MOUSELAST},
+                              {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
+                              {WM_SYSCOMMAND, WM_SYSCOMMAND}};
+    MSG Message;
+    for (const auto& Range : Ranges)
+        while (PeekMessageA(&Message, nullptr, Range[0], Range[1], PM_REMOVE))
+            continue;
 }
 
 void TMainForm::SetProgress(int Percent)

@@ -41,6 +41,7 @@ private:
     void FormCreate();
     void BuildPages();
     void Install();
+    void DiscardQueuedInput();
     std::string ExpandPluginText(const std::string& Text) const;
     TPageRules PageRules() const;
     // Shows the message, "%s" filled with Arg; returns the answer.
