@@ -41,7 +41,8 @@ const char Usage[] =
     "message, is open. It prints \"window\" and TITLE's caption, then either \"heading\"\n"
     "and the heading and the lines of page --print, or \"message\" and the owned\n"
     "window's caption and its static texts.\n"
-    "Every step takes --title-suffix TEXT instead of --title: a caption ending in TEXT.\n"
+    "Every step takes --title-suffix TEXT instead of --title: a caption ending in TEXT,\n"
+    "and --after-ms N: it starts N ms after the step before it.\n"
     "Exit code 0 when every step succeeded, 1 at the first failed step, 2 for usage.\n";
 
 struct TKey {
@@ -69,6 +70,7 @@ struct TStep {
     UINT Key = 0;
     char Mnemonic = 0;
     DWORD TimeoutMs = 20000;
+    DWORD AfterMs = 0;
     bool PrintText = false;
     bool Print = false;
 };
@@ -109,7 +111,9 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
         else if (Option == "--text") {
             Step.Text = Value;
             Step.HasText = true;
-        } else if (Option == "--timeout-ms")
+        } else if (Option == "--after-ms")
+            Step.AfterMs = static_cast<DWORD>(std::strtoul(Value, nullptr, 10));
+        else if (Option == "--timeout-ms")
             Step.TimeoutMs = static_cast<DWORD>(std::strtoul(Value, nullptr, 10));
         else if (Option == "--key") {
             for (const TKey& Key : Keys)
@@ -222,6 +226,7 @@ bool Look(HWND Window, const TStep& Step, const std::string& Name)
 
 bool Run(const TStep& Step)
 {
+    Sleep(Step.AfterMs);
     const std::string Name =
         Step.Window.TitleIsSuffix ? "ending in \"" + Step.Window.Title + "\"" : "\"" + Step.Window.Title + "\"";
     // A window that has closed already is gone.

@@ -165,6 +165,8 @@ walk() {
 #   show    print the page
 #   next    click the button named by text (Next, Yes, Install)
 #   click   click the check box named by text, then print the page
+#   install click Install and, while it copies, ask to close: copying goes
+#           on and the close request comes to nothing
 #   back    click Back
 #   refuse  type text (unless "-"), click Next: a warning, OK, print the page
 #   ask     type text (unless "-"), click Next: a question, answered by
@@ -188,6 +190,7 @@ checks() {
     next) on click --button "$text" ;;
     click) on click --button "$text"; on page --heading "$heading" --print ;;
     back) on click --button "< &Back" ;;
+    install) on click --button "&Install"; on close --after-ms 1000 ;;
     refuse|ask)
       [ "$text" = - ] || on type --text "$text"
       on click --button "&Next >"
@@ -455,7 +458,7 @@ next|License Agreement|&Yes
 pass|VST Plugin Installation|@T@\vst
 pass|Pro Tools Plugin Installation|@T@\digi
 pass|Destination Folder|@T@\Programs\Wizard Echo
-next|Create Shortcuts|&Install
+install|Create Shortcuts
 show|Installation Completed
 finish|Installation Completed
 --
