@@ -4,22 +4,7 @@
 
 namespace {
 
-const DWORD PollMs = 20;
 const UINT SendTimeoutMs = 5000;
-
-// Calls Done until it is true or TimeoutMs has passed.
-template <class F>
-bool PollUntil(DWORD TimeoutMs, F Done)
-{
-    const DWORD Start = GetTickCount();
-    for (;;) {
-        if (Done())
-            return true;
-        if (GetTickCount() - Start >= TimeoutMs)
-            return false;
-        Sleep(PollMs);
-    }
-}
 
 struct TSearch {
     const TWindowQuery* Query;
@@ -158,39 +143,42 @@ std::vector<std::string> StaticTexts(HWND Window)
     std::vector<std::string> Texts;
     for (HWND Child : Children(Window)) {
         const LONG_PTR Kind = GetWindowLongPtrA(Child, GWL_STYLE) & SS_TYPEMASK;
-        if (!lstrcmpiA(ControlClass(Child).c_str(), "Static") && IsWindowVisible(Child) &&
+        if (IsOfClass(Child, "Static") && IsWindowVisible(Child) &&
             Kind != SS_ICON && Kind != SS_BITMAP)
             Texts.push_back(ReplaceAll(ControlText(Child), "\r\n", "\n"));
     }
     return Texts;
 }
 
-HWND FindButton(HWND Window, const std::string& Caption)
+bool IsOfClass(HWND Control, const char* Class)
 {
-    for (HWND Child : Children(Window))
-        if (!lstrcmpiA(ControlClass(Child).c_str(), "Button") && ControlText(Child) == Caption)
-            return Child;
+    return !lstrcmpiA(ControlClass(Control).c_str(), Class);
+}
+
+HWND FocusedControl(HWND Window)
+{
+    GUITHREADINFO Info{};
+    Info.cbSize = sizeof(Info);
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info))
+        return Info.hwndFocus;
     return nullptr;
 }
 
-HWND FindVisibleButton(HWND Window, const std::string& Caption)
+HWND FindButton(HWND Window, const std::string& Caption)
 {
     for (HWND Child : Children(Window))
-        if (IsWindowVisible(Child) && !lstrcmpiA(ControlClass(Child).c_str(), "Button") &&
-            ControlText(Child) == Caption)
+        if (IsWindowVisible(Child) && IsOfClass(Child, "Button") && ControlText(Child) == Caption)
             return Child;
     return nullptr;
 }
 
 HWND FindVisibleEdit(HWND Window)
 {
-    GUITHREADINFO Info{};
-    Info.cbSize = sizeof(Info);
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) && Info.hwndFocus &&
-        !lstrcmpiA(ControlClass(Info.hwndFocus).c_str(), "Edit"))
-        return Info.hwndFocus;
+    HWND Focus = FocusedControl(Window);
+    if (Focus && IsOfClass(Focus, "Edit"))
+        return Focus;
     for (HWND Child : Children(Window))
-        if (IsWindowVisible(Child) && !lstrcmpiA(ControlClass(Child).c_str(), "Edit"))
+        if (IsWindowVisible(Child) && IsOfClass(Child, "Edit"))
             return Child;
     return nullptr;
 }
@@ -199,14 +187,13 @@ namespace {
 
 std::string Describe(HWND Control)
 {
-    const std::string Class = ControlClass(Control);
     const LONG_PTR Style = GetWindowLongPtrA(Control, GWL_STYLE);
     const std::string Text = ReplaceAll(ControlText(Control), "\r\n", "\n");
-    if (!lstrcmpiA(Class.c_str(), "Static"))
+    if (IsOfClass(Control, "Static"))
         return "text " + Text;
-    if (!lstrcmpiA(Class.c_str(), "Edit"))
+    if (IsOfClass(Control, "Edit"))
         return Style & ES_MULTILINE ? "memo " + Text.substr(0, Text.find('\n')) : "edit " + Text;
-    if (!lstrcmpiA(Class.c_str(), "Button")) {
+    if (IsOfClass(Control, "Button")) {
         const LONG_PTR Kind = Style & BS_TYPEMASK;
         if (Kind == BS_CHECKBOX || Kind == BS_AUTOCHECKBOX) {
             DWORD_PTR State = 0;
@@ -215,7 +202,7 @@ std::string Describe(HWND Control)
         }
         return "button " + Text;
     }
-    return Class;
+    return ControlClass(Control);
 }
 
 }  // namespace
@@ -224,19 +211,12 @@ std::vector<std::string> DescribeWindow(HWND Window)
 {
     std::vector<std::string> Lines;
     for (HWND Child : Children(Window)) {
-        if (!IsWindowVisible(Child))
-            continue;
-        const std::string Class = ControlClass(Child);
-        const bool Known = !lstrcmpiA(Class.c_str(), "Static") || !lstrcmpiA(Class.c_str(), "Edit") ||
-                           !lstrcmpiA(Class.c_str(), "Button");
-        if (Known)
+        if (IsWindowVisible(Child) &&
+            (IsOfClass(Child, "Static") || IsOfClass(Child, "Edit") || IsOfClass(Child, "Button")))
             Lines.push_back(Describe(Child) + (IsWindowEnabled(Child) ? "" : " (disabled)"));
     }
-    GUITHREADINFO Info{};
-    Info.cbSize = sizeof(Info);
-    const bool HasFocus = GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) &&
-                          Info.hwndFocus && IsChild(Window, Info.hwndFocus);
-    Lines.push_back("focus: " + (HasFocus ? Describe(Info.hwndFocus) : std::string("none")));
+    HWND Focus = FocusedControl(Window);
+    Lines.push_back("focus: " + (Focus && IsChild(Window, Focus) ? Describe(Focus) : std::string("none")));
     return Lines;
 }
 
@@ -254,13 +234,11 @@ void ClickButton(HWND Button)
 
 namespace {
 
-HWND FocusOf(HWND Window)
+// Where keys go: the focused control, else the window itself.
+HWND KeyTarget(HWND Window)
 {
-    GUITHREADINFO Info{};
-    Info.cbSize = sizeof(Info);
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(Window, nullptr), &Info) && Info.hwndFocus)
-        return Info.hwndFocus;
-    return Window;
+    HWND Focus = FocusedControl(Window);
+    return Focus ? Focus : Window;
 }
 
 }  // namespace
@@ -270,13 +248,13 @@ void PressMnemonic(HWND Window, char Letter)
     // What the keyboard driver makes of Alt and a letter: a system character
     // with the Alt bit set.
     const UINT Scan = MapVirtualKeyA(static_cast<UINT>(VkKeyScanA(Letter) & 0xFF), 0);
-    PostMessageA(FocusOf(Window), WM_SYSCHAR, static_cast<WPARAM>(static_cast<unsigned char>(Letter)),
+    PostMessageA(KeyTarget(Window), WM_SYSCHAR, static_cast<WPARAM>(static_cast<unsigned char>(Letter)),
                  1 | (Scan << 16) | (1u << 29));
 }
 
 void PressKey(HWND Window, UINT Vk)
 {
-    const HWND Target = FocusOf(Window);
+    const HWND Target = KeyTarget(Window);
     const UINT Scan = MapVirtualKeyA(Vk, 0);
     PostMessageA(Target, WM_KEYDOWN, Vk, 1 | (Scan << 16));
     PostMessageA(Target, WM_KEYUP, Vk, 1 | (Scan << 16) | (1u << 30) | (1u << 31));

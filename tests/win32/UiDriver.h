@@ -9,6 +9,20 @@
 #include <string>
 #include <vector>
 
+// Calls Done every 20 ms until it is true or TimeoutMs has passed; returns
+// whether it became true.
+template <class F>
+bool PollUntil(DWORD TimeoutMs, F Done)
+{
+    const DWORD Start = GetTickCount();
+    while (!Done()) {
+        if (GetTickCount() - Start >= TimeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 // Which top-level windows a search finds: those captioned Title, or with a
 // caption that ends in it; Unowned leaves out the windows that another one
 // owns, such as a program's message boxes that carry its own caption.
@@ -38,11 +52,13 @@ std::string ControlClass(HWND Control);
 std::vector<HWND> Children(HWND Window);
 // The texts of Window's visible text statics, in window order, CR LF as LF.
 std::vector<std::string> StaticTexts(HWND Window);
-// The child button of Window captioned Caption ("&No"), or nullptr.
-HWND FindButton(HWND Window, const std::string& Caption);
 
-// The visible button or check box of Window captioned Caption, or nullptr.
-HWND FindVisibleButton(HWND Window, const std::string& Caption);
+// Whether Control is of the window class Class ("Edit"), in any letter case.
+bool IsOfClass(HWND Control, const char* Class);
+// The control that has the focus in Window's thread, or nullptr.
+HWND FocusedControl(HWND Window);
+// The visible button or check box of Window captioned Caption ("&No"), or nullptr.
+HWND FindButton(HWND Window, const std::string& Caption);
 // The visible edit box of Window that has the focus, else its first visible one.
 HWND FindVisibleEdit(HWND Window);
 // What Window shows, a line per visible control in window order: "text ...",

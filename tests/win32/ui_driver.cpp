@@ -146,18 +146,6 @@ bool Fail(const std::string& Why)
     return false;
 }
 
-template <class F>
-bool PollUntil(DWORD TimeoutMs, F Done)
-{
-    const DWORD Start = GetTickCount();
-    while (!Done()) {
-        if (GetTickCount() - Start >= TimeoutMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 bool ShowsText(HWND Window, const std::string& Text)
 {
     for (const std::string& Shown : StaticTexts(Window))
@@ -249,7 +237,7 @@ bool Run(const TStep& Step)
     case TVerb::Click: {
         HWND Button = nullptr;
         if (!PollUntil(Step.TimeoutMs, [&] {
-                Button = FindVisibleButton(Window, Step.Button);
+                Button = FindButton(Window, Step.Button);
                 return Button && IsWindowEnabled(Button);
             }))
             return Fail("window " + Name + " has no enabled button \"" + Step.Button + "\"");
