@@ -585,17 +585,16 @@ const TFontStyle& TForm::EffectiveFont(const TControl& Control) const
 
 HFONT TForm::FontHandle(const TFontStyle& Style)
 {
-    TFontOwner& Font = FFonts[FontKey(Style)];
+    std::unique_ptr<TFont>& Font = FFonts[FontKey(Style)];
     if (!Font) {
-        const TWindowDC Screen(nullptr);
         LOGFONTA Log{};
-        Log.lfHeight = -MulDiv(Style.Size, Screen.Get() ? GetDeviceCaps(Screen.Get(), LOGPIXELSY) : 96, 72);
+        Log.lfHeight = -MulDiv(Style.Size, ScreenPixelsPerInch(), 72);
         Log.lfWeight = Style.Bold ? FW_BOLD : FW_NORMAL;
         Log.lfCharSet = DEFAULT_CHARSET;
         lstrcpynA(Log.lfFaceName, Style.Name.c_str(), LF_FACESIZE);
-        Font.reset(CreateFontIndirectA(&Log));
+        Font = std::make_unique<TFont>(CreateFontIndirectA(&Log));
     }
-    return Font.get();
+    return Font->Get();
 }
 
 void TForm::RealizeFonts()

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "config/JpegImage.h"
+#include "ui/WinHandles.h"
 
 #include <windows.h>
 
@@ -15,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 struct TFontStyle {
@@ -208,13 +208,9 @@ private:
     const TFontStyle& EffectiveFont(const TControl& Control) const;
     HFONT FontHandle(const TFontStyle& Style);
 
-    struct TFontDeleter {
-        void operator()(HFONT Font) const { DeleteObject(Font); }
-    };
-    using TFontOwner = std::unique_ptr<std::remove_pointer<HFONT>::type, TFontDeleter>;
     // Fonts outlive the windows that use them: the form's destructor
     // destroys its window before the members go.
-    std::map<std::string, TFontOwner> FFonts;
+    std::map<std::string, std::unique_ptr<TFont>> FFonts;
     std::vector<std::unique_ptr<TControl>> FComponents;
     HWND FSavedFocus = nullptr;
     int FNextId = 100;

@@ -22,15 +22,6 @@ const TDesignRect FolderLabelBounds = Row(124, LabelHeight);
 const TDesignRect FolderInputBounds = Row(140, EditHeight);
 const TDesignRect BrowseBounds{PageWidth - ButtonWidth, 164, ButtonWidth, ButtonHeight};
 
-// Memo lines end in CR LF whatever the file used.
-std::string WithCrLfLines(const std::string& Text)
-{
-    std::string Result;
-    for (const std::string& Line : SplitLines(Text))
-        Result += Line + "\r\n";
-    return Result;
-}
-
 }  // namespace
 
 TMainForm::TMainForm()
@@ -163,16 +154,11 @@ void TMainForm::DesignControls()
 
 void TMainForm::FormCreate()
 {
+    // A failure in building the pages leaves a wizard with texts and folders
+    // not filled in, which must not install: it ends the program like a
+    // failure to build the model.
     try {
         Model = std::make_unique<TSetupInstaller>();
-    } catch (const std::exception& E) {
-        ShowException(E.what(), Application().Title());
-        Application().Terminate();
-        return;
-    }
-    // A failure past this point leaves a wizard with texts and folders not
-    // filled in, which must not install: it ends the program as well.
-    try {
         BuildPages();
     } catch (const std::exception& E) {
         ShowException(E.what(), Application().Title());
@@ -193,7 +179,7 @@ void TMainForm::BuildPages()
     WelcomeHeadingLabel->SetText(Model->ExpandText(WelcomeHeadingLabel->Text()));
     WelcomeDescriptionLabel->SetText(Model->ExpandText(WelcomeDescriptionLabel->Text()));
 
-    LicenseMemo->SetText(WithCrLfLines(Model->LicenseText));
+    LicenseMemo->SetText(Model->LicenseText);
 
     BundleHeadingLabel->SetText(Model->ExpandText(BundleHeadingLabel->Text()));
     BundleDescriptionLabel->SetText(Model->ExpandText(BundleDescriptionLabel->Text()));
