@@ -2,7 +2,11 @@
 # Builds libjpeg-turbo from Debian's source package as a static library for
 # Windows, into BUILD_DIR/deps (never into the repository).
 # Usage: cmake/build-libjpeg.sh [i686|x86_64] [BUILD_DIR]   (default: i686 <repo>/build)
-# Result: BUILD_DIR/deps/libjpeg-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
+# Result: BUILD_DIR/deps/jpegdec-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
+# Setup only decodes one picture: the library is built for size, with none of
+# the decoder's options that Setup never asks for (colour quantization, merged
+# upsampling, scaled and non-default IDCTs). A change of these options needs a
+# new prefix name, or an existing build would be kept.
 set -eu
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +14,7 @@ arch=${1:-i686}
 case "$arch" in i686) bits=32 ;; x86_64) bits=64 ;; *) echo "build-libjpeg: unknown arch $arch" >&2; exit 2 ;; esac
 mkdir -p "${2:-$repo/build}/deps"
 deps=$(cd "${2:-$repo/build}/deps" && pwd)   # absolute: we cd below
-prefix=$deps/libjpeg-win$bits
+prefix=$deps/jpegdec-win$bits
 
 # libjpeg.a is copied last, so its presence means the whole build finished.
 [ -f "$prefix/lib/libjpeg.a" ] && exit 0
@@ -32,13 +36,25 @@ rm -rf libjpeg-turbo-*/ "$deps/libjpeg-build-$arch" "$prefix"
 apt-get source -q libjpeg-turbo >> "$log" 2>&1 || fail "apt-get source"
 set -- libjpeg-turbo-*/
 src=$deps/src/${1%/}
+for option in IDCT_SCALING UPSAMPLE_MERGING QUANT_1PASS QUANT_2PASS DCT_IFAST DCT_FLOAT; do
+  sed -i "s/^#define ${option}_SUPPORTED/#undef ${option}_SUPPORTED/" "$src/jmorecfg.h"
+  grep -q "^#undef ${option}_SUPPORTED" "$src/jmorecfg.h" || fail "turning off $option"
+done
+
+# msvcrt's printf and scanf: mingw's own, which libjpeg's error messages and
+# JPEGMEM would pull in, are larger than the whole decoder. No unwind tables on
+# i686: no exception passes through libjpeg (errors leave by longjmp), and
+# without them the linker can drop its unused functions. x86_64's longjmp
+# unwinds by them.
+cflags="-ffunction-sections -fdata-sections -D__USE_MINGW_ANSI_STDIO=0"
+[ "$arch" = i686 ] && cflags="$cflags -fno-asynchronous-unwind-tables -fno-unwind-tables"
 
 # No SIMD: it needs nasm, which install-deps.sh does not provide.
 # TurboJPEG API off: it pulls in its own library and test programs.
 cmake -S "$src" -B "$deps/libjpeg-build-$arch" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-$arch.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS="$cflags" -DFORCE_INLINE=OFF \
+  -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
   -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >> "$log" 2>&1 || fail "configure"
 # Only the library: "install" would also build and ship cjpeg, djpeg & co.
 cmake --build "$deps/libjpeg-build-$arch" --target jpeg-static >> "$log" 2>&1 \

@@ -8,7 +8,7 @@ PACKAGES="cmake ninja-build g++ pkg-config
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   libz-mingw-w64-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
   wine wine32 wine64 fonts-wine xvfb xauth imagemagick procps
-  osslsigncode liblnk-utils openssl dpkg-dev"
+  osslsigncode liblnk-utils openssl dpkg-dev clang libclang-rt-14-dev"
 
 missing=""
 dpkg --print-foreign-architectures | grep -qx i386 || missing="i386-arch"

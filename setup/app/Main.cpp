@@ -2,10 +2,26 @@
 // otherwise it is the setup wizard.
 #include "ProgramEntry.h"
 #include "app/UIFont.h"
+#include "common/LibraryLoader.h"
 #include "ui/Application.h"
 #include "ui/MainForm.h"
 
 #include <windows.h>
+
+extern "C" int WinMainCRTStartup();
+extern "C" int SetupStartup();
+
+// The program's entry point (see setup/CMakeLists.txt): DLLs loaded by name
+// come from the system folder only, and that holds from before the C runtime
+// starts and static constructors run, which may load DLLs themselves.
+#ifndef _WIN64
+__attribute__((force_align_arg_pointer))
+#endif
+int SetupStartup()
+{
+    RestrictDllSearch();
+    return WinMainCRTStartup();
+}
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

@@ -33,6 +33,21 @@ std::string FileNameWithoutExt(const std::string& Path)
     return Dot == std::string::npos ? Name : Name.substr(0, Dot);
 }
 
+bool IsAbsolutePath(const std::string& Path)
+{
+    const auto IsLetter = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); };
+    if (Path.size() >= 3 && IsLetter(Path[0]) && Path[1] == ':' && Path[2] == '\\')
+        return true;
+    if (Path.size() < 5 || Path[0] != '\\' || Path[1] != '\\')
+        return false;
+    // \\server\share: both parts present, and no "." or "?" device prefix.
+    const size_t Share = Path.find('\\', 2);
+    if (Share == std::string::npos || Share == 2 || Share + 1 >= Path.size() || Path[Share + 1] == '\\')
+        return false;
+    const std::string Server = Path.substr(2, Share - 2);
+    return Server != "." && Server != "?";
+}
+
 bool SameTextAscii(const std::string& A, const std::string& B)
 {
     if (A.size() != B.size())

@@ -13,5 +13,9 @@ std::string ExtractFilePath(const std::string& Path);
 std::string ExtractFileName(const std::string& Path);
 // The file-name part cut before its last ".": Readme for C:\Docs\Readme.txt.
 std::string FileNameWithoutExt(const std::string& Path);
+// Whether Path names its place without a current folder or drive: a drive
+// path (C:\...) or a UNC path (\\server\share...). Relative paths (name,
+// \name, C:name) and device paths (\\.\..., \\?\...) are not.
+bool IsAbsolutePath(const std::string& Path);
 // ASCII letters compared without case; other bytes exactly.
 bool SameTextAscii(const std::string& A, const std::string& B);

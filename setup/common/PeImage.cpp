@@ -2,6 +2,9 @@
 
 #include "Stream.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace PeImage {
 
 namespace {
@@ -20,12 +23,11 @@ uint32_t LittleEndian32(const uint8_t* B)
     return uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24;
 }
 
-}  // namespace
-
-bool ClearCutCertificateTable(TStream& Image, int64_t FileLength)
+// The optional header's position, when the stream holds a PE image.
+bool FindOptionalHeader(TStream& Image, int64_t& Optional)
 {
     const int64_t Size = Image.Size();
-    uint8_t B[8];
+    uint8_t B[4];
     if (!ReadAt(Image, 0, B, 2, Size) || B[0] != 'M' || B[1] != 'Z')
         return false;
     if (!ReadAt(Image, NewHeaderPos, B, 4, Size))
@@ -33,7 +35,57 @@ bool ClearCutCertificateTable(TStream& Image, int64_t FileLength)
     const int64_t Pe = LittleEndian32(B);
     if (!ReadAt(Image, Pe, B, 4, Size) || B[0] != 'P' || B[1] != 'E' || B[2] || B[3])
         return false;
-    const int64_t Optional = Pe + OptionalHeaderPos;
+    Optional = Pe + OptionalHeaderPos;
+    return ReadAt(Image, Optional + CheckSumPos, B, 4, Size);
+}
+
+}  // namespace
+
+uint32_t ComputeChecksum(TStream& Image, int64_t ChecksumFieldPos)
+{
+    const int64_t Size = Image.Size();
+    Image.SetPosition(0);
+    uint64_t Sum = 0;
+    std::vector<uint8_t> Buffer(64 * 1024);
+    for (int64_t Pos = 0; Pos < Size;) {
+        const size_t Chunk = static_cast<size_t>(std::min<int64_t>(Size - Pos, Buffer.size()));
+        Image.ReadBuffer(Buffer.data(), Chunk);
+        // Chunks are even-sized except the last, so words never straddle two.
+        const auto Byte = [&](size_t I) -> uint32_t {
+            const int64_t At = Pos + static_cast<int64_t>(I);
+            const bool InField = At >= ChecksumFieldPos && At < ChecksumFieldPos + 4;
+            return I < Chunk && !InField ? Buffer[I] : 0;
+        };
+        for (size_t I = 0; I < Chunk; I += 2) {
+            Sum += Byte(I) | Byte(I + 1) << 8;
+            Sum = (Sum & 0xFFFF) + (Sum >> 16);
+        }
+        Pos += static_cast<int64_t>(Chunk);
+    }
+    Sum = (Sum & 0xFFFF) + (Sum >> 16);
+    return static_cast<uint32_t>(Sum + static_cast<uint64_t>(Size));
+}
+
+bool UpdateChecksum(TStream& Image)
+{
+    int64_t Optional;
+    if (!FindOptionalHeader(Image, Optional))
+        return false;
+    const uint32_t Sum = ComputeChecksum(Image, Optional + CheckSumPos);
+    const uint8_t B[4] = {uint8_t(Sum), uint8_t(Sum >> 8), uint8_t(Sum >> 16), uint8_t(Sum >> 24)};
+    Image.SetPosition(Optional + CheckSumPos);
+    Image.WriteBuffer(B, sizeof B);
+    return true;
+}
+
+bool ClearCutCertificateTable(TStream& Image, int64_t FileLength)
+{
+    const int64_t Size = Image.Size();
+    int64_t Optional;
+    if (!FindOptionalHeader(Image, Optional))
+        return false;
+    const int64_t Pe = Optional - OptionalHeaderPos;
+    uint8_t B[8];
     // SizeOfOptionalHeader in the COFF header bounds the data directory.
     if (!ReadAt(Image, Pe + 20, B, 2, Size))
         return false;

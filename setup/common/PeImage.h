@@ -16,6 +16,7 @@ constexpr uint16_t Pe32PlusMagic = 0x20B;
 constexpr int Pe32DataDirectoryPos = 96;   // in the optional header
 constexpr int Pe32PlusDataDirectoryPos = 112;
 constexpr int SecurityDirectoryIndex = 4;  // IMAGE_DIRECTORY_ENTRY_SECURITY
+constexpr int CheckSumPos = 64;            // in the optional header, both widths
 
 // A copy of a program cut at FileLength loses an Authenticode signature that
 // lay behind that point. When the image's certificate table does not lie
@@ -24,5 +25,16 @@ constexpr int SecurityDirectoryIndex = 4;  // IMAGE_DIRECTORY_ENTRY_SECURITY
 // the entry was cleared; a stream that holds no PE image is left alone. The
 // stream's position is not kept.
 bool ClearCutCertificateTable(TStream& Image, int64_t FileLength);
+
+// The image checksum of the whole stream as Windows computes it: 16-bit
+// words summed with end-around carry, the checksum field counted as zero,
+// plus the length.
+uint32_t ComputeChecksum(TStream& Image, int64_t ChecksumFieldPos);
+
+// Sets the checksum field of the PE image in the stream to the checksum of
+// the stream as it now is. A signing tool leaves the checksum of the signed
+// file, which is wrong for anything made from it. Returns false and leaves
+// the stream alone when it holds no PE image. The position is not kept.
+bool UpdateChecksum(TStream& Image);
 
 }  // namespace PeImage

@@ -54,6 +54,8 @@ int32_t TProgramVersion::Compare(const TProgramVersion& Other) const
         Result = 1;
     else if (IsBeta() && !Other.IsBeta())
         Result = -1;
+    else if (!IsBeta())
+        Result = 0;  // two final versions, whatever a record's beta number below 1 says
     else
         Result = int64_t(Beta) - Other.Beta;
     return Result < 0 ? -1 : Result > 0 ? 1 : 0;

@@ -61,14 +61,15 @@ std::string ShellFolder(TSpecialFolder Folder)
 
 TShellFolderLookup FolderLookup = ShellFolder;
 
-std::wstring WideName(const std::string& Name)
+// With its terminating null; a vector, as std::wstring would bring the C++
+// library's whole wide string along.
+std::vector<wchar_t> WideName(const std::string& Name)
 {
     const int Length = MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, nullptr, 0);
-    if (Length <= 0)
-        return std::wstring();
-    std::vector<wchar_t> Buffer(static_cast<size_t>(Length));
-    MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, Buffer.data(), Length);
-    return Buffer.data();
+    std::vector<wchar_t> Buffer(static_cast<size_t>(Length > 0 ? Length : 1), L'\0');
+    if (Length > 0)
+        MultiByteToWideChar(CP_ACP, 0, Name.c_str(), -1, Buffer.data(), Length);
+    return Buffer;
 }
 
 // A shell link object with the two interfaces that every use needs.
@@ -185,7 +186,7 @@ void CreateShellLink(const std::string& LinkFile, const std::string& Target)
     Link.Link->SetPath(Target.c_str());
     Link.Link->SetWorkingDirectory(ExtractFilePath(Target).c_str());
     Link.Link->SetIconLocation(IconFile.c_str(), IconIndex);
-    Link.File->Save(WideName(LinkFile).c_str(), TRUE);
+    Link.File->Save(WideName(LinkFile).data(), TRUE);
 }
 
 void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& IconIndex)
@@ -215,7 +216,7 @@ void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& Ic
 std::string GetShellLinkTarget(const std::string& LinkFile)
 {
     TShellLink Link;
-    if (FAILED(Link.File->Load(WideName(LinkFile).c_str(), STGM_READ)))
+    if (FAILED(Link.File->Load(WideName(LinkFile).data(), STGM_READ)))
         return std::string();
     char Path[MAX_PATH] = {};
     if (Link.Link->GetPath(Path, MAX_PATH, nullptr, 0) != S_OK)

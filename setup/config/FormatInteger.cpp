@@ -6,6 +6,11 @@
 
 namespace {
 
+// Widths, precisions and results beyond this are refused: the text names a
+// folder, and a few bytes of format must not make the installer allocate
+// without bound (an argument index lets one directive repeat at will).
+constexpr long long MaxLength = 1 << 20;
+
 [[noreturn]] void Invalid(const std::string& Format)
 {
     throw EConvertError("Format '" + Format + "' invalid or incompatible with argument");
@@ -39,7 +44,7 @@ std::string FormatInteger(const std::string& Format, int32_t Argument)
         long long N = 0;
         while (I < Format.size() && Format[I] >= '0' && Format[I] <= '9') {
             N = N * 10 + (Format[I++] - '0');
-            if (N > 1 << 20)
+            if (N > MaxLength)
                 Invalid(Format);
         }
         return N;
@@ -90,6 +95,8 @@ std::string FormatInteger(const std::string& Format, int32_t Argument)
             Digits = LeftAlign ? Digits + Pad : Pad + Digits;
         }
         Result += Digits;
+        if (static_cast<long long>(Result.size()) > MaxLength)
+            Invalid(Format);
     }
     return Result;
 }

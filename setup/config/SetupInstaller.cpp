@@ -141,6 +141,10 @@ bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) co
 
 bool TSetupInstaller::CanCreateFolder(const std::string& Path) const
 {
+    // A relative folder would land wherever Setup was started from, and the
+    // uninstaller, started elsewhere, could not find it again.
+    if (!IsAbsolutePath(Path))
+        return false;
     std::vector<std::string> Levels;  // longest first
     std::string Current = Path;
     for (;;) {

@@ -133,6 +133,14 @@ std::string TSetupModel::FullProductName() const
     return Name;
 }
 
+std::string TSetupModel::UninstallKeyName() const
+{
+    std::string Name = Trim(FullProductName());
+    if (Name.empty())
+        Name = ExtractFileName(RemoveBackslash(ProgramFolder));
+    return ReplaceAll(Name, "\\", "-");
+}
+
 std::string TSetupModel::ExpandText(const std::string& Text) const
 {
     std::string R = ReplaceAll(Text, "$ProductName", ProductName);

@@ -112,6 +112,10 @@ public:
     std::string ExpandText(const std::string& Text) const;
     std::string ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const;
     std::string FullProductName() const;
+    // The key of the Windows uninstall registration: the full product name,
+    // or the destination folder's name when that is blank, with every "\"
+    // made "-" so that it names one key below the list, never the list itself.
+    std::string UninstallKeyName() const;
     std::string FolderValue(size_t Index) const;
     void FolderRegistryValue(size_t Index, const std::string& AVersionKey, std::string& ValueName,
                              std::string& KeyPath) const;

@@ -15,6 +15,7 @@
 class TStream;
 class TMemoryStream;
 class TInstaller;
+class TFileWriter;
 
 // May change the target path of a file about to be extracted, or empty it to
 // skip the file.
@@ -68,10 +69,13 @@ public:
     void WriteUninstallData(TStream& Stream, const std::string& ExtraData) const;
 
 private:
+    // Writer is null when only the size is wanted.
     int64_t ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
-                           int32_t Date, int Depth);
+                           int32_t Date, int Depth, TFileWriter* Writer);
     void ExtractFile(TStream& Stream, const std::string& Target, int32_t DataLength,
-                     int32_t Size, int32_t Date);
+                     int32_t Size, int32_t Date, TFileWriter& Writer);
+    // Waits for the writer, logs the files it committed, then raises its error.
+    void FinishWrites(TFileWriter& Writer);
 
     int64_t FDataEnd = 0;
 };

@@ -20,6 +20,9 @@ constexpr int EntryHeaderSize = 76;
 constexpr int MaxNameLength = 63;
 // Size field of a folder entry (and, by convention, of a terminating entry).
 constexpr int32_t FolderMark = -1;
+// Deflate cannot inflate one byte to more than 1032: a file whose size exceeds
+// its stream's length times this is damaged.
+constexpr int64_t MaxInflateRatio = 1032;
 // Folders nested deeper than this cannot form a path Windows' ANSI calls accept
 // (each level adds at least two characters to a path of at most 260).
 constexpr int MaxFolderDepth = 130;

@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace SetupData {
@@ -50,10 +52,29 @@ bool IsSafeEntryName(const char* Name, size_t Length)
         return false;
     for (size_t I = 0; I < Length; ++I) {
         const unsigned char C = static_cast<unsigned char>(Name[I]);
-        if (C < 32 || C == 127 || C == '\\' || C == '/' || C == ':')
+        if (C < 32 || C == 127 || std::strchr("\\/:*?\"<>|", C))
             return false;
     }
-    return true;
+    // Windows drops a trailing dot or blank, so the file would get another
+    // name than the one logged; and a device name (NUL, COM1.txt) opens the
+    // device, not a file.
+    if (Name[Length - 1] == '.' || Name[Length - 1] == ' ')
+        return false;
+    const std::string Whole(Name, Length);
+    std::string Base = Whole.substr(0, Whole.find('.'));
+    while (!Base.empty() && Base.back() == ' ')
+        Base.pop_back();
+    for (char& C : Base)
+        C = static_cast<char>(C >= 'a' && C <= 'z' ? C - 'a' + 'A' : C);
+    static const char* const Devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    for (const char* Device : Devices)
+        if (Base == Device)
+            return false;
+    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits of
+    // Windows-1252 (0xB9, 0xB2, 0xB3).
+    const bool Port = Base.size() == 4 && (Base.compare(0, 3, "COM") == 0 || Base.compare(0, 3, "LPT") == 0);
+    const unsigned char Digit = static_cast<unsigned char>(Port ? Base[3] : 0);
+    return !((Digit >= '1' && Digit <= '9') || Digit == 0xB9 || Digit == 0xB2 || Digit == 0xB3);
 }
 
 std::string EntryName(const TEntryHeader& Entry)
@@ -73,7 +94,8 @@ TEntryHeader ReadEntryHeader(TStream& Stream, int64_t LevelEnd)
         throw ESetupError("Invalid setup data: the entry name \"" + EntryName(Entry) +
                           "\" is not a plain file name");
     if (Entry.DataLength < 0 || Entry.DataLength > LevelEnd - Stream.Position() ||
-        (Entry.Size < 0 && Entry.Size != FolderMark))
+        (Entry.Size < 0 && Entry.Size != FolderMark) ||
+        Entry.Size > MaxInflateRatio * Entry.DataLength)
         throw ESetupError("Invalid setup data: the entry \"" + EntryName(Entry) +
                           "\" has an impossible length");
     return Entry;
@@ -197,6 +219,15 @@ void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByte
     if (Produced != Size)
         throw EDecompressionError(
             "Invalid compressed data: the file is shorter than its recorded size");
+}
+
+std::vector<uint8_t> InflateEntryToMemory(TStream& Stream, const TEntryHeader& Entry)
+{
+    std::vector<uint8_t> Data;
+    InflateEntry(Stream, Entry.DataLength, Entry.Size, [&Data](const uint8_t* Bytes, size_t Count) {
+        Data.insert(Data.end(), Bytes, Bytes + Count);
+    });
+    return Data;
 }
 
 }  // namespace SetupData

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TStream;
 
@@ -48,5 +49,9 @@ using TByteSink = std::function<void(const uint8_t* Data, size_t Count)>;
 // must produce exactly Size bytes and end there; raises EDecompressionError
 // otherwise. Reads nothing when Size is 0 and the stream is empty.
 void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByteSink& Sink);
+
+// Inflates the file entry whose header was just read into memory. The buffer
+// grows with what the stream gives: the recorded size is only a claim.
+std::vector<uint8_t> InflateEntryToMemory(TStream& Stream, const TEntryHeader& Entry);
 
 }  // namespace SetupData

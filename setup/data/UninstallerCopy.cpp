@@ -6,6 +6,7 @@
 #include "common/PeImage.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
+#include "common/ReplacingFile.h"
 #include "common/Stream.h"
 
 #include <algorithm>
@@ -61,7 +62,8 @@ void TInstaller::WriteUninstaller(const std::string& FileName, const std::string
 {
     AddLogItem(lkMachineKey, UninstallKey + KeyName);
     {
-        TFileStream Copy(FileName, FileMode::Create);
+        TReplacingFile File(FileName);
+        TFileStream& Copy = File.Stream();
         int64_t ImageLength;
         {
             TFileStream Program(ProgramFileName(), FileMode::OpenRead);
@@ -80,6 +82,9 @@ void TInstaller::WriteUninstaller(const std::string& FileName, const std::string
         PeImage::ClearCutCertificateTable(Copy, ImageLength);
         Copy.SetPosition(ImageLength);
         WriteUninstallData(Copy, ExtraData);
+        // A signing tool's checksum covered the signed installer, not this copy.
+        PeImage::UpdateChecksum(Copy);
+        File.Commit();
     }
     RemoveRegistrationsOf(FileName);
     TRegistry Registration(HKEY_LOCAL_MACHINE);

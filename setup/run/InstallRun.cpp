@@ -5,6 +5,7 @@
 
 #include "common/Exceptions.h"
 #include "common/FileEnumerator.h"
+#include "common/LibraryLoader.h"
 #include "common/PathUtils.h"
 #include "common/Registry.h"
 #include "common/ShellUtils.h"
@@ -22,7 +23,7 @@ constexpr int64_t SpaceReserve = 1048576;
 // Owns a library loaded for one call.
 class TLibrary {
 public:
-    explicit TLibrary(const std::string& Path) : FModule(LoadLibraryA(Path.c_str())) {}
+    explicit TLibrary(const std::string& Path) : FModule(LoadInstalledLibrary(Path)) {}
     ~TLibrary()
     {
         if (FModule)
@@ -274,6 +275,6 @@ void TSetupInstaller::DeleteShortcutsTo(const std::string& Folder, const std::st
 
 void TSetupInstaller::CreateUninstaller()
 {
-    Installer->WriteUninstaller(ProgramFolder + "Uninst.exe", FullProductName(), FullProductName(),
-                                ProductName);
+    const std::string DisplayName = Trim(FullProductName()).empty() ? UninstallKeyName() : FullProductName();
+    Installer->WriteUninstaller(ProgramFolder + "Uninst.exe", UninstallKeyName(), DisplayName, ProductName);
 }

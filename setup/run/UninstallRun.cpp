@@ -13,6 +13,9 @@
 #include "ui/MessageDialog.h"
 #include "ui/ResourceStrings.h"
 
+#include <set>
+#include <string_view>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -61,11 +64,21 @@ void TSetupUninstaller::Run()
 bool TUninstaller::Uninstall()
 {
     Failed = false;
+    // A bundle extracts a component line that names no item in every pass:
+    // its files are logged once per pass, and a folder that the first pass
+    // created is logged as existing by the later ones. A line naming a file
+    // or folder already gone in this replay is passed over, so that the
+    // repeat counts as no failure.
+    std::set<std::string> Gone;
     for (auto Line = Log.rbegin(); Line != Log.rend(); ++Line) {
         if (Line->empty())
             continue;
+        const char Kind = (*Line)[0];
         const std::string Path = Line->substr(1);
-        switch ((*Line)[0]) {
+        const bool OnDisk = std::string_view("DEFT").find(Kind) != std::string_view::npos;
+        if (OnDisk && Gone.count(Path))
+            continue;
+        switch (Kind) {
         case 'C': DeleteRegistryKey(HKEY_CLASSES_ROOT, Path); break;
         case 'D': RemoveFolder(Path); break;
         case 'E': RemoveExistingFolder(Path); break;
@@ -75,6 +88,8 @@ bool TUninstaller::Uninstall()
         case 'U': DeleteRegistryKey(HKEY_CURRENT_USER, Path); break;
         default: break;
         }
+        if (OnDisk && !FileExists(Path) && !DirectoryExists(Path))
+            Gone.insert(Path);
     }
     return !Failed;
 }
@@ -85,13 +100,21 @@ void TUninstaller::CheckResult(bool Succeeded)
         Failed = true;
 }
 
+// The install run logs full paths only. Any other line would be taken
+// relative to the folder the uninstaller happens to run in (a 'T' line
+// without a path would empty it): it is never replayed, and counts as an
+// item not removed.
 void TUninstaller::DeleteLoggedFile(const std::string& Path)
 {
-    CheckResult(DeleteFileA(Path.c_str()) != 0);
+    CheckResult(IsAbsolutePath(Path) && DeleteFileA(Path.c_str()) != 0);
 }
 
 void TUninstaller::RemoveFolder(const std::string& Path)
 {
+    if (!IsAbsolutePath(Path)) {
+        CheckResult(false);
+        return;
+    }
     // The running program's folder and its parents cannot go while it runs.
     const std::string Own = ExeFolder();
     if (DirectoryExists(Path) && Path.size() <= Own.size() &&
@@ -105,11 +128,16 @@ void TUninstaller::RemoveFolder(const std::string& Path)
 
 void TUninstaller::RemoveExistingFolder(const std::string& Path)
 {
-    RemoveDirectoryA(Path.c_str());
+    if (IsAbsolutePath(Path))
+        RemoveDirectoryA(Path.c_str());
 }
 
 void TUninstaller::RemoveFolderFiles(const std::string& Path)
 {
+    if (!IsAbsolutePath(Path)) {
+        CheckResult(false);
+        return;
+    }
     const std::string Folder = AddBackslash(Path);
     TFileEnumerator Files(Folder + "*.*", faAnyFile);
     while (Files.Next())

@@ -2,26 +2,29 @@
 
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
+#include "common/TypeName.h"
 #include "ui/MessageDialog.h"
 
 #include <cxxabi.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <cstdint>
 #include <typeinfo>
 
 namespace {
 
 std::string TypeName(const std::type_info* Type)
 {
-    if (!Type)
-        return "Exception";
-    int Status = 0;
-    const std::unique_ptr<char, void (*)(void*)> Name(
-        abi::__cxa_demangle(Type->name(), nullptr, nullptr, &Status), std::free);
-    return Name ? Name.get() : Type->name();
+    return Type ? ReadableTypeName(Type->name()) : "Exception";
+}
+
+// Upper-case hexadecimal, all digits of a pointer.
+std::string AddressText(const void* Address)
+{
+    std::string Text(2 * sizeof(void*), '0');
+    uintptr_t Value = reinterpret_cast<uintptr_t>(Address);
+    for (size_t I = Text.size(); I-- > 0; Value >>= 4)
+        Text[I] = "0123456789ABCDEF"[Value & 15];
+    return Text;
 }
 
 // C++ exceptions do not record where they were raised; the nearest code
@@ -29,12 +32,9 @@ std::string TypeName(const std::type_info* Type)
 // the public Show... function.
 void ShowReport(const std::string& ClassName, const std::string& Message, void* Address)
 {
-    char AddressText[2 * sizeof(void*) + 1];
-    std::snprintf(AddressText, sizeof(AddressText), "%0*" PRIXPTR,
-                  static_cast<int>(2 * sizeof(void*)), reinterpret_cast<uintptr_t>(Address));
     const bool EndsWithStop = !Message.empty() && Message.back() == '.';
     const std::string Text = "Exception " + ClassName + " in module " +
-                             ExtractFileName(ProgramFileName()) + " at " + AddressText + ".\r\n" +
+                             ExtractFileName(ProgramFileName()) + " at " + AddressText(Address) + ".\r\n" +
                              Message + (EndsWithStop ? "" : ".") + "\r\n";
     MessageBoxA(nullptr, Text.c_str(), "Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }

@@ -1,6 +1,7 @@
 #include "ui/Forms.h"
 
 #include "app/UIFont.h"
+#include "common/LibraryLoader.h"
 #include "common/TextUtils.h"
 #include "ui/Application.h"
 #include "ui/ApplicationError.h"
@@ -95,7 +96,7 @@ public:
     TIsThemeActive IsThemeActive = nullptr;
 
 private:
-    TThemeApi() : FModule(LoadLibraryA("uxtheme.dll"))
+    TThemeApi() : FModule(LoadSystemLibrary("uxtheme.dll"))
     {
         if (!FModule)
             return;
@@ -192,6 +193,9 @@ void TControl::SetEnabled(bool Enabled)
 }
 
 namespace {
+
+// Labels, buttons and edit boxes: a window of a system class, nothing more.
+struct TPlainControl final : TControl {};
 
 RECT BoundsInParent(HWND Window)
 {
@@ -472,8 +476,7 @@ HWND TForm::CreateChild(TWinControl& Parent, const char* Class, const std::strin
 TControl& TForm::AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Text,
                           TLabelKind Kind)
 {
-    struct TLabel : TControl {};
-    auto Label = std::make_unique<TLabel>();
+    auto Label = std::make_unique<TPlainControl>();
     // Only labels designed with a mnemonic treat "&" as one; a product
     // name may contain the character.
     const DWORD Prefix = Contains(Text, "&") ? 0 : SS_NOPREFIX;
@@ -487,8 +490,7 @@ TControl& TForm::AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const 
 
 TControl& TForm::AddButton(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Caption)
 {
-    struct TButton : TControl {};
-    auto Button = std::make_unique<TButton>();
+    auto Button = std::make_unique<TPlainControl>();
     Button->Attach(CreateChild(Parent, "BUTTON", Caption, WS_TABSTOP | BS_PUSHBUTTON, 0, Bounds), &Parent);
     return Own(std::move(Button));
 }
@@ -502,8 +504,7 @@ TCheckBox& TForm::AddCheckBox(TWinControl& Parent, const TDesignRect& Bounds, co
 
 TControl& TForm::AddEdit(TWinControl& Parent, const TDesignRect& Bounds)
 {
-    struct TEdit : TControl {};
-    auto Edit = std::make_unique<TEdit>();
+    auto Edit = std::make_unique<TPlainControl>();
     Edit->Attach(CreateChild(Parent, "EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, Bounds),
                  &Parent);
     return Own(std::move(Edit));
@@ -511,8 +512,7 @@ TControl& TForm::AddEdit(TWinControl& Parent, const TDesignRect& Bounds)
 
 TControl& TForm::AddMemo(TWinControl& Parent, const TDesignRect& Bounds)
 {
-    struct TMemo : TControl {};
-    auto Memo = std::make_unique<TMemo>();
+    auto Memo = std::make_unique<TPlainControl>();
     HWND Handle = CreateChild(Parent, "EDIT", "", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY,
                               WS_EX_CLIENTEDGE, Bounds);
     Memo->Attach(Handle, &Parent);

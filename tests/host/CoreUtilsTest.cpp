@@ -20,6 +20,33 @@ TEST(PathUtils, Helpers)
     EXPECT_FALSE(SameTextAscii("\xC4", "\xE4"));  // no locale rules beyond ASCII
 }
 
+TEST(PathUtils, AbsolutePaths)
+{
+    const struct {
+        const char* Path;
+        bool Absolute;
+    } Cases[] = {
+        {"C:\\Program Files\\Echo\\", true},
+        {"z:\\", true},
+        {"\\\\server\\share", true},
+        {"\\\\server\\share\\Echo\\Uninst.exe", true},
+        {"", false},
+        {"Echo\\Readme.txt", false},        // the current folder
+        {"..\\Windows\\notepad.exe", false},
+        {"\\Echo", false},                  // the current drive
+        {"C:Echo", false},                   // the current folder of C:
+        {"C:", false},
+        {"1:\\Echo", false},
+        {"\\\\server", false},
+        {"\\\\server\\", false},
+        {"\\\\\\share", false},
+        {"\\\\.\\COM1", false},            // devices
+        {"\\\\?\\C:\\Echo", false},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(IsAbsolutePath(C.Path), C.Absolute) << C.Path;
+}
+
 TEST(DateUtils, DosDateTime)
 {
     // 2021-01-01 12:00:00

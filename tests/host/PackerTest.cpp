@@ -134,6 +134,19 @@ TEST(Packer, LargeFilesSpillAndStayExact)
     EXPECT_EQ(Unpack(Pack(T.Path)).at("Main\\Samples.wav"), Big);
 }
 
+// Files above 64 MiB are compressed as a stream, not read whole: the reader
+// must get the same bytes.
+TEST(Packer, FilesAboveTheWholeFileLimitStayExact)
+{
+    TempDir T;
+    MakeProduct(T.Path);
+    std::string Huge((64u << 20) + 4097, '\0');
+    for (size_t I = 0; I < Huge.size(); I += 65536)
+        Huge[I] = char(I >> 16);
+    WriteText(T.Path / "Main" / "Huge.wav", Huge);
+    EXPECT_EQ(Unpack(Pack(T.Path)).at("Main\\Huge.wav"), Huge);
+}
+
 TEST(Packer, BadInputsNameTheOffendingFile)
 {
     struct {

@@ -89,3 +89,44 @@ TEST(PeImage, LeavesFilesThatAreNoPeImageAlone)
 }
 
 }  // namespace
+
+TEST(PeImage, ChecksumSumsWordsWithCarryLeavingOutItsField)
+{
+    const struct {
+        std::vector<uint8_t> Bytes;
+        int64_t Field;
+        uint32_t Sum;
+    } Cases[] = {
+        {{0x01, 0x00, 0x02, 0x00, 0x03}, 100, 6 + 5},                       // odd length
+        {{0xFF, 0xFF, 0x02, 0x00}, 100, 2 + 4},                              // end-around carry
+        {{0x01, 0x00, 0xAA, 0xBB, 0xCC, 0xDD, 0x02, 0x00}, 2, 3 + 8},        // field left out
+        {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, 1, 0x0001 + 0x0600 + 6},      // field at an odd byte
+    };
+    for (const auto& C : Cases) {
+        TMemoryStream S(C.Bytes);
+        EXPECT_EQ(PeImage::ComputeChecksum(S, C.Field), C.Sum) << C.Field;
+    }
+}
+
+TEST(PeImage, UpdateChecksumWritesTheSumOfTheWholeFile)
+{
+    for (const bool Plus : {false, true}) {
+        std::vector<uint8_t> B = Image(Plus, 0, 0);
+        B.insert(B.end(), {'K', 'X', '/', 'U', 'N', 'S', '/', '3', 0x7F});  // data behind the image
+        const size_t Field = PeAt + PeImage::OptionalHeaderPos + PeImage::CheckSumPos;
+        Put32(B, Field, 0x12345678);
+        TMemoryStream S(B);
+        ASSERT_TRUE(PeImage::UpdateChecksum(S));
+        uint32_t Written;
+        std::memcpy(&Written, S.Data().data() + Field, 4);
+        EXPECT_EQ(Written, PeImage::ComputeChecksum(S, static_cast<int64_t>(Field)));
+        EXPECT_NE(Written, 0x12345678u);
+        std::vector<uint8_t> Expected = S.Data();
+        Put32(Expected, Field, 0x12345678);
+        EXPECT_EQ(Expected, B) << "only the checksum field changes";
+    }
+    std::vector<uint8_t> NoPe(0x200, 'x');
+    TMemoryStream S(NoPe);
+    EXPECT_FALSE(PeImage::UpdateChecksum(S));
+    EXPECT_EQ(S.Data(), NoPe);
+}

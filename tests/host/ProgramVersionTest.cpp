@@ -88,7 +88,7 @@ TEST(ProgramVersion, Compare)
         {"2.01 beta 3", "2.01", -1}, {"2.01 beta 2", "2.01 beta 3", -1},
         {"5.00", "2.00", 1},         {"2.05", "2.01", 1},
         {"2.01 (press preview)", "2.01", 0}, {"1.99", "2.00", -1},
-        {"2.10", "2.09", 1},
+        {"2.10", "2.09", 1},         {"2.01 beta -2", "2.01", 0},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(V(C.A).Compare(V(C.B)), C.Expected) << C.A << " vs " << C.B;

@@ -73,6 +73,9 @@ TEST(SetupDataReader, FindsRootEntriesByNameAndKind)
         Content.append(reinterpret_cast<const char*>(D), N);
     });
     EXPECT_EQ(Content, "[Setup]\r\nProductName=Echo\r\n");
+    ASSERT_TRUE(FindRootEntry(S, Entries, End, "Setup.ini", false, E));
+    const std::vector<uint8_t> Loaded = InflateEntryToMemory(S, E);
+    EXPECT_EQ(std::string(Loaded.begin(), Loaded.end()), Content);
 }
 
 TEST(SetupDataReader, EverySingleByteChangeInTheChecksummedRangeIsCaught)
@@ -137,6 +140,18 @@ TEST(SetupDataReader, HostileEntriesAreRefused)
         {"control", Named("a\tb"), NameError},
         {"NUL", Named(std::string("a\0b", 3)), NameError},
         {"folder named ..", TPayloadNode::Folder("..", {Named("x")}), NameError},
+        {"trailing dot", Named("Readme."), NameError},
+        {"trailing blank", TPayloadNode::Folder("Docs ", {Named("x")}), NameError},
+        {"wildcard", Named("*.dll"), NameError},
+        {"question mark", Named("a?b"), NameError},
+        {"pipe", Named("a|b"), NameError},
+        {"quote", Named("a\"b"), NameError},
+        {"angle bracket", Named("a<b>"), NameError},
+        {"device", Named("NUL"), NameError},
+        {"device with extension", Named("com1.txt"), NameError},
+        {"device with blanks", Named("Aux .dll"), NameError},
+        {"device in superscript", Named("LPT\xB9"), NameError},
+        {"console device", TPayloadNode::Folder("CONOUT$", {Named("x")}), NameError},
     };
     for (auto& C : Cases)
         EXPECT_NE(MessageOf(WithFile(C.Node)).find(C.Expect), std::string::npos) << C.What;
@@ -152,13 +167,24 @@ TEST(SetupDataReader, HostileEntriesAreRefused)
     NegativeSize.Size = -2;
     TPayloadNode BeyondEnd = Named("a");
     BeyondEnd.DataLength = 1 << 20;
-    for (auto* N : {&NegativeLength, &NegativeSize, &BeyondEnd})
+    // More than any zlib stream of its length can inflate to: refused before
+    // a loader trusts it for a buffer.
+    TPayloadNode Inflated = Named("a");
+    Inflated.Size = 0x7FFFFFFF;
+    for (auto* N : {&NegativeLength, &NegativeSize, &BeyondEnd, &Inflated})
         EXPECT_NE(MessageOf(WithFile(*N)).find(LengthError), std::string::npos);
 
     // A folder whose length does not end where its entries end.
     TPayloadNode Liar = TPayloadNode::Folder("Sub", {Named("a")});
     Liar.DataLength = EntryHeaderSize;
     EXPECT_NE(MessageOf(WithFile(Liar)), "accepted");
+}
+
+TEST(SetupDataReader, NamesLikeDevicesButNoneAreAccepted)
+{
+    for (const std::string Name : {"Brindle Echo (Mono).dll", "Console.txt", "COM10", "LPT0", "Auxiliary",
+                                   "Null.dll", ".profile", "a.b.c", "Caf\xE9 \xA9 2.txt"})
+        EXPECT_TRUE(IsSafeEntryName(Name.data(), Name.size())) << Name;
 }
 
 TEST(SetupDataReader, NestingBeyondAnyRealPathIsRefused)

@@ -214,6 +214,13 @@ TEST(FormatInteger, DirectivesAndErrors)
             EXPECT_EQ(E.Message, C.Error ? C.Error : "(no error)") << C.Format;
         }
     }
+    // One wide directive is fine; repeated through its index, it must not
+    // grow into hundreds of megabytes.
+    EXPECT_EQ(FormatInteger("%0:1000000d", 2).size(), 1000000u);
+    std::string Repeated;
+    for (int I = 0; I < 300; ++I)
+        Repeated += "%0:1000000d";
+    EXPECT_THROW(FormatInteger(Repeated, 2), EConvertError);
 }
 
 // ---- Variables ------------------------------------------------------------
@@ -239,6 +246,33 @@ TEST(SetupModel, ExpandText)
     EXPECT_EQ(M.ExpandText("identify yourself. $PersonalizeInfo"), "identify yourself. ");
     M.IsBundle = true;
     EXPECT_EQ(M.ExpandText("$FullProductName"), "Brindle Echo");
+}
+
+TEST(SetupModel, UninstallKeyNameIsOneKeyBelowTheList)
+{
+    const struct {
+        const char* Name;
+        const char* Suffix;
+        bool Bundle;
+        const char* Key;
+    } Cases[] = {
+        {"Brindle Echo", "", false, "Brindle Echo 2.01"},
+        {"Brindle Bundle", "", true, "Brindle Bundle"},
+        {"Brindle\\Echo", "", false, "Brindle-Echo 2.01"},
+        {"..\\..\\Run", "", true, "..-..-Run"},
+        {"", "", true, "Echo 2"},  // nothing to name it by but its folder
+        {"  ", "", true, "Echo 2"},
+        {"", "Demo", true, "Demo"},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.Load(MinimalIni);
+        M.ProductName = C.Name;
+        M.ProductSuffix = C.Suffix;
+        M.IsBundle = C.Bundle;
+        M.SetProgramFolder("C:\\Program Files\\Brindle\\Echo 2\\");
+        EXPECT_EQ(M.UninstallKeyName(), C.Key) << C.Name;
+    }
 }
 
 TEST(SetupModel, ExpandFolders)

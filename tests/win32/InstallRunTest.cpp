@@ -9,6 +9,8 @@
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "config/SetupInstaller.h"
+#include "data/UninstallData.h"
+#include "run/UninstallRun.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -295,3 +297,44 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
 }
 
 }  // namespace
+
+// The replay of log lines that name no full path: taken relative to the
+// folder that the uninstaller runs in, a 'T' line without a path would empty
+// it. They touch nothing, and count as items not removed.
+TEST(UninstallReplay, LinesWithoutAFullPathTouchNothing)
+{
+    const std::string Work = FreshTestFolder();
+    const std::string Cwd = Work + "cwd\\";
+    ASSERT_TRUE(CreateDirectoryA(Cwd.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA((Cwd + "Sub").c_str(), nullptr));
+    TMemoryStream Data;
+    UninstallData::Write(Data, TProgramVersion(), {}, "");
+    WriteFileBytes(ExeFolder() + "Uninstall.dat", std::string(Data.Data().begin(), Data.Data().end()));
+    TUninstaller Uninstaller;
+    DeleteFileA((ExeFolder() + "Uninstall.dat").c_str());
+
+    char Before[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryA(MAX_PATH, Before));
+    ASSERT_TRUE(SetCurrentDirectoryA(Cwd.c_str()));
+    const struct {
+        std::string Line;
+        bool Succeeds;
+    } Cases[] = {
+        {"T", false},           {"T.", false},           {"TSub", false},    {"Tcwd", false},
+        {"Fvictim.txt", false}, {"FSub\\victim.txt", false}, {"DSub\\", false}, {"ESub\\", true},
+    };
+    for (const auto& C : Cases) {
+        WriteFileBytes(Cwd + "victim.txt", "x");
+        WriteFileBytes(Cwd + "Sub\\victim.txt", "x");
+        Uninstaller.Log = {C.Line};
+        EXPECT_EQ(Uninstaller.Uninstall(), C.Succeeds) << C.Line;
+        EXPECT_TRUE(PathExists(Cwd + "victim.txt")) << C.Line;
+        EXPECT_TRUE(PathExists(Cwd + "Sub\\victim.txt")) << C.Line;
+    }
+    // The same file by its full path goes.
+    Uninstaller.Log = {"F" + Cwd + "victim.txt"};
+    EXPECT_TRUE(Uninstaller.Uninstall());
+    EXPECT_FALSE(PathExists(Cwd + "victim.txt"));
+    SetCurrentDirectoryA(Before);
+    RemoveTree(Work);
+}

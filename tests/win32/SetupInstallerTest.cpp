@@ -180,7 +180,8 @@ TEST_F(SetupInstallerTest, CanCreateFolderLeavesNothingBehind)
     EXPECT_FALSE(FolderExists(Work + "New"));
     EXPECT_FALSE(M.CanCreateFolder(""));
     EXPECT_FALSE(M.CanCreateFolder("C:\\"));
-    EXPECT_FALSE(M.CanCreateFolder("Relative"));
+    for (const char* Relative : {"Relative", "Relative\\Sub\\", "\\Rooted\\Sub\\", "C:Relative\\Sub\\"})
+        EXPECT_FALSE(M.CanCreateFolder(Relative)) << Relative;
     EXPECT_FALSE(M.CanCreateFolder("Q:\\No\\Drive\\"));
     EXPECT_FALSE(M.CanCreateFolder(Work + "Bad|Name\\"));
 }

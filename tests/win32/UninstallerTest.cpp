@@ -4,6 +4,7 @@
 #include "PayloadBuilder.h"
 #include "WinTestFiles.h"
 #include "common/Exceptions.h"
+#include "common/PeImage.h"
 #include "common/ProgramFile.h"
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
@@ -72,7 +73,13 @@ TEST_F(UninstallerTest, CopiesTheWholeProgramWhenItCarriesNoSetupData)
     EXPECT_EQ(Int32At(Copy, 48), static_cast<int32_t>(Program.size()));
     EXPECT_EQ(Int32At(Copy, 52), 1);
     EXPECT_TRUE(std::equal(Program.begin(), Program.begin() + 48, Copy.begin()));
-    EXPECT_TRUE(std::equal(Program.begin() + 56, Program.end(), Copy.begin() + 56));
+    // The rest byte for byte, but for the checksum, which is the copy's own.
+    const size_t Sum = static_cast<size_t>(Int32At(Program, PeImage::NewHeaderPos)) +
+                       PeImage::OptionalHeaderPos + PeImage::CheckSumPos;
+    EXPECT_TRUE(std::equal(Program.begin() + 56, Program.begin() + Sum, Copy.begin() + 56));
+    EXPECT_TRUE(std::equal(Program.begin() + Sum + 4, Program.end(), Copy.begin() + Sum + 4));
+    TMemoryStream CopyStream(Copy);
+    EXPECT_EQ(static_cast<uint32_t>(Int32At(Copy, Sum)), PeImage::ComputeChecksum(CopyStream, Sum));
 
     // The appended record, byte for byte.
     TMemoryStream Expected;

@@ -39,8 +39,9 @@ tr -d '\r' < "$T/install.txt" | grep -v '^wine:' > "$T/installed"
 U=$T/dest/Uninst.exe
 [ -f "$U" ] || fail "no Uninst.exe"
 
-# The image part: the installer's first N bytes, with the two marks set and
-# the certificate entry cleared; the uninstall data follows at N.
+# The image part: the installer's first N bytes, with the two marks set, the
+# certificate entry cleared and the checksum renewed; the uninstall data
+# follows at N.
 [ "$(u32 "$U" 48)" = "$N" ] || fail "payload offset of Uninst.exe is $(u32 "$U" 48), wanted $N"
 [ "$(u32 "$U" 52)" = 1 ] || fail "uninstaller flag"
 case "$(security_entry "$U")" in
@@ -57,6 +58,8 @@ head -c "$N" "$U" > "$T/uninst-image"
 cmp -l "$T/setup-image" "$T/uninst-image" | while read -r pos a b; do
   if [ "$pos" -ge 49 ] && [ "$pos" -le 56 ]; then continue; fi
   if [ "$pos" -gt "$entry" ] && [ "$pos" -le $((entry + 8)) ]; then continue; fi
+  # The checksum, now of Uninst.exe.
+  if [ "$pos" -gt $((pe + 24 + 64)) ] && [ "$pos" -le $((pe + 24 + 68)) ]; then continue; fi
   fail "Uninst.exe differs from the installer at byte $((pos - 1))"
 done
 tail -c +"$((N + 1))" "$U" > "$T/Uninstall.dat"
@@ -102,7 +105,8 @@ U=$T/dat/dest/Uninst.exe
 size=$(wc -c < "$T/dat/Setup.exe")
 [ "$(u32 "$U" 48)" = "$size" ] && [ "$(u32 "$U" 52)" = 1 ] || fail "marks of the copy of a whole program"
 cmp -l "$T/dat/Setup.exe" "$U" 2>/dev/null | while read -r pos a b; do
-  [ "$pos" -ge 49 ] && [ "$pos" -le 56 ] || fail "the copy differs from the program at byte $((pos - 1))"
+  [ "$pos" -ge 49 ] && [ "$pos" -le 56 ] || { [ "$pos" -gt $((pe + 24 + 64)) ] && [ "$pos" -le $((pe + 24 + 68)) ]; } \
+    || fail "the copy differs from the program at byte $((pos - 1))"
 done
 tail -c +"$((size + 1))" "$U" > "$T/dat/Uninstall.dat"
 "$MKSETUP" list "$T/dat/Uninstall.dat" > "$T/mk.txt" || fail "mksetup list of the copy's data"

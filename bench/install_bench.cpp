@@ -1,0 +1,91 @@
+// install_bench: Setup's install run without the wizard, and its uninstaller
+// copy's log replay without the boxes, for timing whole processes against
+// another installer's silent mode. Each prints its own time for the same work.
+// Usage: install_bench DEST   (installs every component below DEST; the VST
+//        folders are DEST\Vst and DEST\Vst3)
+//        DEST\Uninst.exe      (removes what the install logged, asks nothing,
+//        and leaves Uninst.exe and its folder as they are)
+#include "common/ComPtr.h"
+#include "common/Exceptions.h"
+#include "common/ProgramFile.h"
+#include "config/SetupInstaller.h"
+#include "data/Uninstaller.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+double Seconds()
+{
+    static const double Frequency = [] {
+        LARGE_INTEGER F;
+        QueryPerformanceFrequency(&F);
+        return double(F.QuadPart);
+    }();
+    LARGE_INTEGER Now;
+    QueryPerformanceCounter(&Now);
+    return double(Now.QuadPart) / Frequency;
+}
+
+// Times the components step: from "Copying files..." to the next status.
+class TTimedProgress : public IInstallProgress {
+public:
+    double CopyStart = 0, CopyEnd = 0;
+    void SetProgress(int) override {}
+    void SetStatus(const std::string& Text) override
+    {
+        if (Text == "Copying files...")
+            CopyStart = Seconds();
+        else if (CopyStart > 0 && CopyEnd == 0)
+            CopyEnd = Seconds();
+    }
+};
+
+int Install(const std::string& Dest)
+{
+    const double Start = Seconds();
+    TSetupInstaller Model;  // verifies the setup data
+    const double Opened = Seconds();
+    Model.SetProgramFolder(Dest);
+    Model.VstPluginFolder = Model.ProgramFolder + "Vst";
+    Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
+    TTimedProgress Progress;
+    Model.Install(Progress);
+    const double End = Seconds();
+    std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start,
+                Progress.CopyEnd - Progress.CopyStart, End - Start);
+    return 0;
+}
+
+int Uninstall()
+{
+    const double Start = Seconds();
+    TUninstaller Uninstaller;
+    const bool Complete = Uninstaller.Uninstall();
+    // The caller checks what is left; an incomplete replay is only reported.
+    std::printf("uninstall: %zu log lines in %.3f s%s\n", Uninstaller.Log.size(), Seconds() - Start,
+                Complete ? "" : ", some items could not be removed");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TComApartment Com;
+    try {
+        if (IsUninstaller())
+            return Uninstall();
+        if (argc != 2) {
+            std::fprintf(stderr, "usage: install_bench DEST\n");
+            return 2;
+        }
+        return Install(argv[1]);
+    } catch (const Exception& E) {
+        std::fprintf(stderr, "install_bench: %s: %s\n", E.ClassName(), E.Message.c_str());
+        return 1;
+    }
+}

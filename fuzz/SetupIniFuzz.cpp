@@ -1,0 +1,171 @@
+// Setup.ini and BundleInfo.ini as a vendor may write them: the input is
+// Setup.ini, then a NUL byte and BundleInfo.ini when it has one. Both go
+// through the packer's configuration check, and then through the model as the
+// installer builds and uses it, on a machine with an earlier installation.
+// Any failure must be one of the project's exceptions.
+#include "ConfigCheck.h"
+#include "common/Exceptions.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+#include "config/SetupIni.h"
+#include "config/SetupModel.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class TFuzzModel : public TSetupModel {
+public:
+    TProgramVersion Version;
+    std::string BundleInfo;
+
+    TFuzzModel() { Version.SetAsString("2.01"); }
+
+    void Load(const std::string& Ini)
+    {
+        ApplySetupIni(SplitLines(Ini), {"Licence"});
+        CompleteConstruction();
+    }
+    const TProgramVersion& ProductVersion() const override { return Version; }
+    int32_t SetupFileDate() const override { return 0x58A66000; }  // 2024-05-06 12:00
+
+protected:
+    TStringList LoadBundleInfoLines() override { return SplitLines(BundleInfo); }
+    // Every key holds an installation of 2.0 with its folders and owner.
+    bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string& Name,
+                            std::string& Value) const override
+    {
+        Value = Name == "VersionString" ? "2.00" : "C:\\Earlier\\" + Name;
+        return true;
+    }
+    bool ReadRegistrySubKeys(TRegistryRoot, const std::string&, TStringList& Names) const override
+    {
+        Names = {"1.0", "2.0", "9.9", "x"};
+        return true;
+    }
+    bool FileExists(const std::string&) const override { return true; }
+    int64_t ComponentSize(const std::string& Folder) const override { return int64_t(Folder.size()); }
+    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
+    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
+    std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
+    std::string AppDataFolder() const override { return "C:\\AppData"; }
+    std::string DocumentsFolder() const override { return "C:\\Documents"; }
+    bool CurrentUserName(std::string& Name) const override
+    {
+        Name = "me";
+        return true;
+    }
+};
+
+// What the install run asks of the model for each bundle item and the
+// product itself.
+void UseModel(TSetupModel& Model)
+{
+    Model.FullProductName();
+    Model.ProductFile();
+    Model.ReadmeFile();
+    std::vector<const TSetupBundleItem*> Items{nullptr};
+    for (size_t I = 0; I < Model.BundleItemCount(); ++I)
+        Items.push_back(&Model.BundleItem(I));
+    for (const TSetupBundleItem* Item : Items) {
+        for (const std::string& Line : Model.Components) {
+            Model.ExpandFolders(LineName(Line), Item);
+            std::string Target = Model.ExpandFolders(LineValue(Line), Item);
+            Model.ComponentOptions(LineName(Line));
+            if (TSetupModel::IsVst3Destination(LineValue(Line)))
+                TSetupModel::RenameForVst3(Target);
+        }
+        for (const TStringList* List : {&Model.RegistrySettings, &Model.GlobalRegistrySettings}) {
+            for (const std::string& Line : *List) {
+                std::string ValueName, KeyPath;
+                Model.SplitRegistryPath(LineName(Line), Model.VersionKey, Item, ValueName, KeyPath);
+                Model.ExpandFolders(KeyPath, Item);
+                Model.ExpandFolders(LineValue(Line), Item);
+            }
+        }
+        if (Item)
+            Item->ExpandItemName(Model.BundleSelectDescription);
+    }
+    for (size_t I = 0; I < Model.Folders.size(); ++I) {
+        std::string ValueName, KeyPath;
+        Model.ExpandFolders(Model.FolderValue(I), nullptr);
+        Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
+    }
+    for (const std::string& Line : Model.Shortcuts)
+        Model.ExpandFolders(Model.ExpandText(LineValue(Line)), nullptr);
+    for (const std::string& Line : Model.CallLibraries)
+        Model.ExpandFolders(LineValue(Line), nullptr);
+}
+
+// The packer checks files of a product folder: one folder per process,
+// removed at exit.
+const std::string& ProductFolder()
+{
+    static const std::string* const Folder = [] {
+        const char* Temp = std::getenv("TMPDIR");
+        std::string Template = std::string(Temp ? Temp : "/tmp") + "/setup-ini-fuzz-XXXXXX";
+        if (!mkdtemp(&Template[0]))
+            std::abort();
+        std::atexit([] {
+            for (const char* Name : {"Setup.ini", "Setup.lic", "BundleInfo.ini"})
+                unlink((ProductFolder() + "/" + Name).c_str());
+            rmdir(ProductFolder().c_str());
+        });
+        return new std::string(Template);  // outlives the exit handler
+    }();
+    return *Folder;
+}
+
+TSourceEntry WriteFile(const std::string& Name, const std::string& Content)
+{
+    TSourceEntry Entry;
+    Entry.Name = Name;
+    Entry.SourcePath = ProductFolder() + "/" + Name;
+    Entry.Size = int64_t(Content.size());
+    TFileStream File(Entry.SourcePath, FileMode::Create);
+    File.WriteBuffer(Content.data(), Content.size());
+    return Entry;
+}
+
+void CheckAsPacker(const std::string& Ini, const std::string* Bundle)
+{
+    TSourceEntry Root;
+    Root.Name = "product";
+    Root.SourcePath = ProductFolder();
+    Root.IsFolder = true;
+    Root.Children.push_back(WriteFile("Setup.ini", Ini));
+    Root.Children.push_back(WriteFile("Setup.lic", "Licence\r\n"));
+    if (Bundle)
+        Root.Children.push_back(WriteFile("BundleInfo.ini", *Bundle));
+    TProgramVersion Version;
+    Version.SetAsString("2.01");
+    try {
+        CheckConfiguration(Root, Version);
+    } catch (const EPackError&) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
+{
+    const std::string Input(reinterpret_cast<const char*>(Data), Size);
+    const size_t Nul = Input.find('\0');
+    const std::string Ini = Input.substr(0, Nul);
+    const std::string Bundle = Nul == std::string::npos ? std::string() : Input.substr(Nul + 1);
+    CheckAsPacker(Ini, Nul == std::string::npos ? nullptr : &Bundle);
+
+    TFuzzModel Model;
+    Model.BundleInfo = Bundle;
+    try {
+        Model.Load(Ini);
+    } catch (const Exception&) {
+        return 0;
+    }
+    UseModel(Model);
+    return 0;
+}

@@ -1,0 +1,30 @@
+// Writes a file that takes the place of an existing one only once it is
+// complete: a full disk, damaged setup data or a failed copy leave the
+// earlier file as it was (an earlier version's file, an earlier Uninst.exe).
+// A file that did not exist is written in place.
+#pragma once
+
+#include "Stream.h"
+
+#include <memory>
+#include <string>
+
+class TReplacingFile {
+public:
+    // Fails with the file-creation error of Target when it exists and cannot
+    // be replaced (read-only, or open without sharing in another program).
+    explicit TReplacingFile(const std::string& Target);
+    // Without Commit: the new content is discarded, the earlier file kept.
+    ~TReplacingFile();
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+    TFileStream& Stream() { return *FStream; }
+    // Closes the new file and puts it in Target's place.
+    void Commit();
+
+private:
+    std::string FTarget;
+    std::string FTemporary;  // empty: written in place
+    std::unique_ptr<TFileStream> FStream;
+};
