@@ -10,6 +10,8 @@
 #include "data/Installer.h"
 #include "data/SetupDataReader.h"
 
+#include "WinClock.h"
+
 #include <windows.h>
 #include <zlib.h>
 
@@ -24,18 +26,6 @@
 using namespace SetupData;
 
 namespace {
-
-double Seconds()
-{
-    static const double Frequency = [] {
-        LARGE_INTEGER F;
-        QueryPerformanceFrequency(&F);
-        return double(F.QuadPart);
-    }();
-    LARGE_INTEGER Now;
-    QueryPerformanceCounter(&Now);
-    return double(Now.QuadPart) / Frequency;
-}
 
 double Median(std::vector<double> Values)
 {

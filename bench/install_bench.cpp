@@ -11,24 +11,14 @@
 #include "config/SetupInstaller.h"
 #include "data/Uninstaller.h"
 
+#include "WinClock.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-double Seconds()
-{
-    static const double Frequency = [] {
-        LARGE_INTEGER F;
-        QueryPerformanceFrequency(&F);
-        return double(F.QuadPart);
-    }();
-    LARGE_INTEGER Now;
-    QueryPerformanceCounter(&Now);
-    return double(Now.QuadPart) / Frequency;
-}
 
 // Times the components step: from "Copying files..." to the next status.
 class TTimedProgress : public IInstallProgress {

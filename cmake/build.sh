@@ -8,7 +8,9 @@ for preset in "$@"; do
     win32) ./cmake/build-libjpeg.sh i686 ;;
     win64) ./cmake/build-libjpeg.sh x86_64 ;;
   esac
-  [ -f "build/$preset/build.ninja" ] || cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
+  # Always through the preset, so that an existing build folder takes up a
+  # changed preset (the libjpeg prefix, say); with a cache this takes seconds.
+  cmake --preset "$preset" >"build/configure-$preset.log" 2>&1 \
     || { tail -n 40 "build/configure-$preset.log" >&2; exit 1; }
   echo "building $preset"
   cmake --build --preset "$preset"

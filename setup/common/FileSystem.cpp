@@ -13,3 +13,8 @@ bool DirectoryExists(const std::string& Path)
     const DWORD Attr = GetFileAttributesA(Path.c_str());
     return Attr != INVALID_FILE_ATTRIBUTES && (Attr & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+bool PathExists(const std::string& Path)
+{
+    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}

@@ -5,3 +5,4 @@
 
 bool FileExists(const std::string& Path);
 bool DirectoryExists(const std::string& Path);
+bool PathExists(const std::string& Path);  // a file or a folder

@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "FileSystem.h"
+#include "KernelHandle.h"
 #include "PathUtils.h"
 
 #include <windows.h>
@@ -14,29 +15,6 @@ namespace {
                         SystemErrorMessage(static_cast<int>(Error)));
 }
 
-// Opens an existing file for writing as replacing it would, and closes it.
-class TWriteProbe {
-public:
-    explicit TWriteProbe(const std::string& FileName)
-        : FHandle(CreateFileA(FileName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)),
-          FError(FHandle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS)
-    {
-    }
-    ~TWriteProbe()
-    {
-        if (FHandle != INVALID_HANDLE_VALUE)
-            CloseHandle(FHandle);
-    }
-    TWriteProbe(const TWriteProbe&) = delete;
-    TWriteProbe& operator=(const TWriteProbe&) = delete;
-    DWORD Error() const { return FError; }
-
-private:
-    HANDLE FHandle;
-    DWORD FError;
-};
-
 }  // namespace
 
 TReplacingFile::TReplacingFile(const std::string& Target) : FTarget(Target)
@@ -44,9 +22,13 @@ TReplacingFile::TReplacingFile(const std::string& Target) : FTarget(Target)
     if (FileExists(Target)) {
         // A file that cannot be replaced fails now, with its own name, before
         // anything is written.
-        const DWORD Error = TWriteProbe(Target).Error();
-        if (Error != ERROR_SUCCESS)
-            ThrowCreateError(Target, Error);
+        {
+            const TKernelHandle Probe(CreateFileA(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                                  nullptr));
+            if (!Probe.Valid())
+                ThrowCreateError(Target, GetLastError());
+        }
         // Beside the target, so that the final move stays on its drive. Where
         // no name can be made (a path near MAX_PATH) the file is written in place.
         char Name[MAX_PATH];

@@ -4,6 +4,7 @@
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
 #include "common/FileSystem.h"
+#include "common/KernelHandle.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/ReplacingFile.h"
@@ -26,23 +27,6 @@ void SetFileDate(TFileStream& File, int32_t DosDateTime)
         LocalFileTimeToFileTime(&Local, &Utc))
         SetFileTime(reinterpret_cast<HANDLE>(File.Handle()), nullptr, nullptr, &Utc);
 }
-
-// Owns a kernel handle.
-class TKernelHandle {
-public:
-    explicit TKernelHandle(HANDLE Handle) : FHandle(Handle) {}
-    ~TKernelHandle()
-    {
-        if (FHandle)
-            CloseHandle(FHandle);
-    }
-    TKernelHandle(const TKernelHandle&) = delete;
-    TKernelHandle& operator=(const TKernelHandle&) = delete;
-    HANDLE Get() const { return FHandle; }
-
-private:
-    HANDLE FHandle;
-};
 
 // Owns a critical section.
 class TCriticalSection {

@@ -76,6 +76,16 @@ bool TUninstaller::Uninstall()
         const char Kind = (*Line)[0];
         const std::string Path = Line->substr(1);
         const bool OnDisk = std::string_view("DEFT").find(Kind) != std::string_view::npos;
+        // The install run logs full paths only. Any other line would be taken
+        // relative to the folder the uninstaller happens to run in (a 'T'
+        // line without a path would empty it): it is never replayed, and
+        // counts as an item not removed (a folder that existed before never
+        // counts).
+        if (OnDisk && !IsAbsolutePath(Path)) {
+            if (Kind != 'E')
+                CheckResult(false);
+            continue;
+        }
         if (OnDisk && Gone.count(Path))
             continue;
         switch (Kind) {
@@ -88,7 +98,7 @@ bool TUninstaller::Uninstall()
         case 'U': DeleteRegistryKey(HKEY_CURRENT_USER, Path); break;
         default: break;
         }
-        if (OnDisk && !FileExists(Path) && !DirectoryExists(Path))
+        if (OnDisk && !PathExists(Path))
             Gone.insert(Path);
     }
     return !Failed;
@@ -100,21 +110,13 @@ void TUninstaller::CheckResult(bool Succeeded)
         Failed = true;
 }
 
-// The install run logs full paths only. Any other line would be taken
-// relative to the folder the uninstaller happens to run in (a 'T' line
-// without a path would empty it): it is never replayed, and counts as an
-// item not removed.
 void TUninstaller::DeleteLoggedFile(const std::string& Path)
 {
-    CheckResult(IsAbsolutePath(Path) && DeleteFileA(Path.c_str()) != 0);
+    CheckResult(DeleteFileA(Path.c_str()) != 0);
 }
 
 void TUninstaller::RemoveFolder(const std::string& Path)
 {
-    if (!IsAbsolutePath(Path)) {
-        CheckResult(false);
-        return;
-    }
     // The running program's folder and its parents cannot go while it runs.
     const std::string Own = ExeFolder();
     if (DirectoryExists(Path) && Path.size() <= Own.size() &&
@@ -128,16 +130,11 @@ void TUninstaller::RemoveFolder(const std::string& Path)
 
 void TUninstaller::RemoveExistingFolder(const std::string& Path)
 {
-    if (IsAbsolutePath(Path))
-        RemoveDirectoryA(Path.c_str());
+    RemoveDirectoryA(Path.c_str());
 }
 
 void TUninstaller::RemoveFolderFiles(const std::string& Path)
 {
-    if (!IsAbsolutePath(Path)) {
-        CheckResult(false);
-        return;
-    }
     const std::string Folder = AddBackslash(Path);
     TFileEnumerator Files(Folder + "*.*", faAnyFile);
     while (Files.Next())

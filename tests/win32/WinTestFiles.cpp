@@ -25,11 +25,6 @@ std::string ReadFileText(const std::string& Path)
     return std::string(Bytes.begin(), Bytes.end());
 }
 
-bool PathExists(const std::string& Path)
-{
-    return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 int32_t FileDosTime(const std::string& Path)
 {
     WIN32_FILE_ATTRIBUTE_DATA A;

@@ -1,6 +1,6 @@
 // File and registry helpers for the Wine tests, written with plain Win32
-// calls so that they do not depend on the code under test (FileExists, a bare
-// attribute test, is the program's own).
+// calls so that they do not depend on the code under test (FileExists and
+// PathExists, bare attribute tests, are the program's own).
 #pragma once
 
 #include "common/FileSystem.h"
@@ -13,8 +13,6 @@
 #include <vector>
 
 bool FolderExists(const std::string& Path);
-// A file or a folder.
-bool PathExists(const std::string& Path);
 std::vector<uint8_t> ReadFileBytes(const std::string& Path);
 std::string ReadFileText(const std::string& Path);
 // The last-write time as a DOS date/time in local time; -1 when unreadable.
