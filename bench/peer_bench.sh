@@ -202,7 +202,7 @@ END {
   if (has32) printf ", win32 %d KB", s32 / 1024
   printf "; peer installer of one file amd64 %d KB, x86 %d KB (stubs %d KB, %d KB)\n", pe / 1024, pe32 / 1024, st64 / 1024, st32 / 1024
   printf "install             %.1f MB/s / %.1f MB/s = %.2f (target at least 1.6): %.2f s - %.2f s start-up, peer %.2f s - %.2f s\n", bytes / io, bytes / ip, ip / io, iot, ios, ipt, ips
-  printf "  in our process: components step %.3f s, %.1f MB/s\n", comp, bytes / comp
+  printf "components step     %.1f MB/s / %.1f MB/s = %.2f (target at least 1.6): our engine in process, %.3f s, against the peer above\n", bytes / comp, bytes / ip, ip / comp, comp
   printf "uninstall           %.3f s / %.3f s = %.2f (%d files): %.2f s - start-up, peer %.2f s - start-up; in our process %.3f s\n", uo, up, uo / up, files, uot, upt, unin
 }'
 rm -rf "$work"

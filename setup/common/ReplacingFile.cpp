@@ -1,7 +1,6 @@
 #include "ReplacingFile.h"
 
 #include "Exceptions.h"
-#include "FileSystem.h"
 #include "KernelHandle.h"
 #include "PathUtils.h"
 
@@ -19,22 +18,31 @@ namespace {
 
 TReplacingFile::TReplacingFile(const std::string& Target) : FTarget(Target)
 {
-    if (FileExists(Target)) {
-        // A file that cannot be replaced fails now, with its own name, before
-        // anything is written.
-        {
-            const TKernelHandle Probe(CreateFileA(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                                  nullptr));
-            if (!Probe.Valid())
-                ThrowCreateError(Target, GetLastError());
-        }
-        // Beside the target, so that the final move stays on its drive. Where
-        // no name can be made (a path near MAX_PATH) the file is written in place.
-        char Name[MAX_PATH];
-        if (GetTempFileNameA(ExtractFilePath(Target).c_str(), "stp", 0, Name) != 0)
-            FTemporary = Name;
+    // Most files are new: creating them outright spares a lookup of the
+    // name, which costs a folder scan under Wine.
+    const HANDLE New = CreateFileA(Target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (New != INVALID_HANDLE_VALUE) {
+        FStream = std::make_unique<TFileStream>(Target, reinterpret_cast<intptr_t>(New));
+        FNew = true;
+        return;
     }
+    const DWORD Error = GetLastError();
+    if (Error != ERROR_FILE_EXISTS && Error != ERROR_ALREADY_EXISTS)
+        ThrowCreateError(Target, Error);
+    // A file that cannot be replaced fails now, with its own name, before
+    // anything is written.
+    {
+        const TKernelHandle Probe(CreateFileA(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!Probe.Valid())
+            ThrowCreateError(Target, GetLastError());
+    }
+    // Beside the target, so that the final move stays on its drive. Where
+    // no name can be made (a path near MAX_PATH) the file is written in place.
+    char Name[MAX_PATH];
+    if (GetTempFileNameA(ExtractFilePath(Target).c_str(), "stp", 0, Name) != 0)
+        FTemporary = Name;
     try {
         FStream = std::make_unique<TFileStream>(FTemporary.empty() ? Target : FTemporary,
                                                 FileMode::Create);
@@ -50,11 +58,14 @@ TReplacingFile::~TReplacingFile()
     FStream.reset();
     if (!FTemporary.empty())
         DeleteFileA(FTemporary.c_str());
+    else if (FNew)
+        DeleteFileA(FTarget.c_str());
 }
 
 void TReplacingFile::Commit()
 {
     FStream.reset();
+    FNew = false;
     if (FTemporary.empty())
         return;
     if (!MoveFileExA(FTemporary.c_str(), FTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {

@@ -1,7 +1,7 @@
 // Writes a file that takes the place of an existing one only once it is
 // complete: a full disk, damaged setup data or a failed copy leave the
 // earlier file as it was (an earlier version's file, an earlier Uninst.exe).
-// A file that did not exist is written in place.
+// A file that did not exist is written in place, and deleted unless complete.
 #pragma once
 
 #include "Stream.h"
@@ -26,5 +26,6 @@ public:
 private:
     std::string FTarget;
     std::string FTemporary;  // empty: written in place
+    bool FNew = false;       // Target did not exist
     std::unique_ptr<TFileStream> FStream;
 };

@@ -80,6 +80,8 @@ enum class FileMode {
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string& FileName, FileMode Mode);
+    // Takes over a handle the caller opened on FileName.
+    TFileStream(const std::string& FileName, intptr_t Handle) : FFileName(FileName), FHandle(Handle) {}
     ~TFileStream() override;
 
     size_t Read(void* Buffer, size_t Count) override;

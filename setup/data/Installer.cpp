@@ -12,13 +12,39 @@
 #include "common/Stream.h"
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <vector>
 
 using namespace SetupData;
 
 namespace {
+
+void AddLogLine(TLogLines& Lines, TLogKind Kind, const std::string& Text)
+{
+    Lines.push_back(LogKindLetters[Kind] + Text);
+}
+
+// Creates Path and the folders above it that are missing, logging each one it
+// made (or Path itself as existing, or as a whole tree) to Lines.
+bool MakeFolder(const std::string& Path, bool WholeTree, TLogLines& Lines)
+{
+    if (Path.empty())
+        return false;
+    if (!WholeTree && DirectoryExists(Path)) {
+        AddLogLine(Lines, lkExistingFolder, Path);
+        return true;
+    }
+    // The parent is always shorter, so a path on a missing drive ("Q:\X\")
+    // ends the recursion at "Q:" instead of asking for it forever.
+    const std::string Parent = ExtractFilePath(RemoveBackslash(Path));
+    if (Parent.size() < Path.size())
+        MakeFolder(Parent, false, Lines);
+    CreateDirectoryA(Path.c_str(), nullptr);
+    if (!DirectoryExists(Path))
+        return false;
+    AddLogLine(Lines, WholeTree ? lkTree : lkFolder, Path);
+    return true;
+}
 
 void SetFileDate(TFileStream& File, int32_t DosDateTime)
 {
@@ -56,13 +82,18 @@ private:
 }  // namespace
 
 // Writes the extracted files on a thread of its own, so that inflating the
-// next block overlaps with the system taking the last one: under Wine the two
-// cost about the same. The data goes through a ring of fixed blocks guarded by
-// two semaphores (Windows XP has no condition variables); a block carries the
-// pieces of as many files as fit, so that small files cost no hand-over each.
-// Files are created, written, dated and committed in the order given; after
-// the first error the thread skips everything, and Flush hands that error over.
-class TFileWriter {
+// next file overlaps with the system taking the last one: under Wine the two
+// cost about the same. The inflating thread makes the folders; this one
+// creates, writes, dates and commits the files, except that the inflating
+// thread creates them itself while this one lags behind (small files), which
+// keeps the two busy alike. The bytes are inflated straight into a ring of
+// fixed blocks guarded by two semaphores (Windows XP has no condition
+// variables); a block carries the pieces of as many files as fit, so that
+// small files cost no hand-over each. Log lines and files are taken in the
+// order given, so the log keeps the order of the setup data; after the first
+// error the thread skips every file (still logging the folders made), and
+// Flush hands that error over.
+class TFileWriter : public TInflateTarget {
 public:
     TFileWriter()
         : FFree(Checked(CreateSemaphoreA(nullptr, BlockCount, BlockCount, nullptr))),
@@ -82,43 +113,58 @@ public:
     TFileWriter(const TFileWriter&) = delete;
     TFileWriter& operator=(const TFileWriter&) = delete;
 
-    void BeginFile(const std::string& Path, int32_t Date)
+    // Lines for the log, in their place among the files.
+    void AddLogLines(const TLogLines& Lines)
     {
-        if (!FHolding)
-            Acquire();
-        TBlock& B = FBlocks[FProduce];
-        B.Pieces.push_back({B.Count, 0, Path, Date, false, false});
+        for (const std::string& Line : Lines)
+            Held().Pieces.push_back({TPiece::LogLine, Line, 0, 0, 0, nullptr});
+    }
+
+    // Whether the thread lags behind by several files: then the caller had
+    // better create the next file itself.
+    bool Behind() const { return FBacklog > 4; }
+    // Whether the thread has met an error: nothing more will be written.
+    bool Failed() const { return FFailed != 0; }
+
+    // File: Path already created, or null for the thread to create it.
+    void BeginFile(std::unique_ptr<TReplacingFile> File, const std::string& Path, int32_t Date)
+    {
+        InterlockedIncrement(&FBacklog);
+        TBlock& B = Held();
+        B.Pieces.push_back({TPiece::Part, Path, Date, B.Count, 0, std::move(File)});
         FInFile = true;
     }
 
-    void Write(const uint8_t* Data, size_t Count)
+    // The file's bytes are inflated straight into the blocks.
+    uint8_t* Space(size_t& Count) override
     {
-        while (Count > 0) {
-            if (FBlocks[FProduce].Count == BlockSize) {
-                Submit();
-                Acquire().Pieces.push_back({0, 0, std::string(), 0, false, false});
-            }
-            TBlock& B = FBlocks[FProduce];
-            const size_t Part = std::min(Count, BlockSize - B.Count);
-            std::memcpy(B.Data.get() + B.Count, Data, Part);
-            B.Count += Part;
-            B.Pieces.back().Count += Part;
-            Data += Part;
-            Count -= Part;
+        if (FBlocks[FProduce].Count == BlockSize) {
+            Submit();
+            Acquire().Pieces.push_back({TPiece::Part, std::string(), 0, 0, 0, nullptr});
         }
+        TBlock& B = FBlocks[FProduce];
+        Count = std::min(Count, BlockSize - B.Count);
+        return B.Data.get() + B.Count;
+    }
+
+    void Fill(size_t Count) override
+    {
+        TBlock& B = FBlocks[FProduce];
+        B.Count += Count;
+        B.Pieces.back().Count += Count;
     }
 
     void EndFile()
     {
-        FBlocks[FProduce].Pieces.back().Last = true;
+        FBlocks[FProduce].Pieces.back().Kind = TPiece::Last;
         FInFile = false;
         if (FBlocks[FProduce].Count == BlockSize)
             Submit();
     }
 
-    // Waits until the thread has done everything given to it. Returns the
-    // files committed since the last call, in order, and the first error.
-    std::vector<std::string> Flush(std::exception_ptr& Error)
+    // Waits until the thread has done everything given to it. Returns the log
+    // lines of what it took since the last call, in order, and the first error.
+    TLogLines Flush(std::exception_ptr& Error)
     {
         SubmitHeld();
         for (int I = 0; I < BlockCount; ++I)
@@ -126,7 +172,7 @@ public:
         ReleaseSemaphore(FFree.Get(), BlockCount, nullptr);
         TLock Lock(FSection);
         Error = FError;
-        return std::move(FCommitted);
+        return std::move(FLogLines);
     }
 
 private:
@@ -140,13 +186,18 @@ private:
         return Handle;
     }
 
-    // A file's bytes within one block.
+    // A log line, or a file's bytes within one block.
     struct TPiece {
-        size_t Offset, Count;
-        std::string Path;  // not empty: the file starts here
+        enum {
+            LogLine,    // Text is the line
+            Part,
+            Last,       // the file is complete: date and commit it
+            Abandoned,  // the file ends unfinished: discard it
+        } Kind;
+        std::string Text;  // a file's path where it starts
         int32_t Date;
-        bool Last;       // the file is complete: date and commit it
-        bool Abandoned;  // the file ends unfinished: discard it
+        size_t Offset, Count;
+        std::unique_ptr<TReplacingFile> File;  // where the file starts
     };
 
     struct TBlock {
@@ -161,11 +212,13 @@ private:
         WaitForSingleObject(FFree.Get(), INFINITE);
         TBlock& B = FBlocks[FProduce];
         B.Count = 0;
-        B.Pieces.clear();
+        B.Pieces.clear();  // discards files skipped after an error
         B.Stop = false;
         FHolding = true;
         return B;
     }
+
+    TBlock& Held() { return FHolding ? FBlocks[FProduce] : Acquire(); }
 
     void Submit()
     {
@@ -181,7 +234,7 @@ private:
         if (!FHolding)
             return;
         if (FInFile)
-            FBlocks[FProduce].Pieces.back().Abandoned = true;
+            FBlocks[FProduce].Pieces.back().Kind = TPiece::Abandoned;
         FInFile = false;
         Submit();
     }
@@ -199,30 +252,39 @@ private:
         bool Failed = false;
         for (int Consume = 0;; Consume = (Consume + 1) % BlockCount) {
             WaitForSingleObject(FFilled.Get(), INFINITE);
-            const TBlock& B = FBlocks[Consume];
+            TBlock& B = FBlocks[Consume];
             if (B.Stop)
                 return;
-            for (const TPiece& Piece : B.Pieces) {
+            for (TPiece& Piece : B.Pieces) {
+                // A folder made is logged even after an error, for removal.
+                if (Piece.Kind == TPiece::LogLine) {
+                    TLock Lock(FSection);
+                    FLogLines.push_back(Piece.Text);
+                    continue;
+                }
                 if (Failed)
-                    break;
+                    continue;
                 try {
-                    if (!Piece.Path.empty()) {
-                        Path = Piece.Path;
-                        File = std::make_unique<TReplacingFile>(Path);
+                    if (!Piece.Text.empty()) {
+                        Path = Piece.Text;
+                        File = Piece.File ? std::move(Piece.File) : std::make_unique<TReplacingFile>(Path);
                     }
                     File->Stream().WriteBuffer(B.Data.get() + Piece.Offset, Piece.Count);
-                    if (Piece.Last) {
+                    if (Piece.Kind == TPiece::Last) {
                         SetFileDate(File->Stream(), Piece.Date);
                         File->Commit();
                         File.reset();
+                        InterlockedDecrement(&FBacklog);
                         TLock Lock(FSection);
-                        FCommitted.push_back(Path);
-                    } else if (Piece.Abandoned) {
+                        AddLogLine(FLogLines, lkFile, Path);
+                    } else if (Piece.Kind == TPiece::Abandoned) {
                         File.reset();
+                        InterlockedDecrement(&FBacklog);
                     }
                 } catch (...) {
                     File.reset();
                     Failed = true;
+                    InterlockedExchange(&FFailed, 1);
                     TLock Lock(FSection);
                     FError = std::current_exception();
                 }
@@ -235,10 +297,18 @@ private:
     TBlock FBlocks[BlockCount];
     int FProduce = 0;
     bool FHolding = false, FInFile = false;
+    volatile LONG FBacklog = 0;  // files begun and not yet done with
+    volatile LONG FFailed = 0;
     TCriticalSection FSection;
-    std::vector<std::string> FCommitted;
+    TLogLines FLogLines;
     std::exception_ptr FError;
     TKernelHandle FThread;  // last: the rest is ready before the thread starts
+};
+
+// What extracting one folder uses throughout.
+struct TExtraction {
+    TEntryInflater Inflater;
+    TFileWriter Writer;
 };
 
 TInstaller::TInstaller(const std::string& AResourceName) : ResourceName(AResourceName)
@@ -293,15 +363,15 @@ int64_t TInstaller::ExtractFolder(const std::string& FolderName, const std::stri
     const int64_t End = Stream->Position() + Folder.DataLength;
     if (Dest.empty())
         return ExtractEntries(*Stream, End, Dest, Date, 1, nullptr);
-    TFileWriter Writer;
+    TExtraction Extraction;
     try {
-        ExtractEntries(*Stream, End, Dest, Date, 1, &Writer);
+        ExtractEntries(*Stream, End, Dest, Date, 1, &Extraction);
     } catch (...) {
         // A write error came first: it is the one to report.
-        FinishWrites(Writer);
+        FinishWrites(Extraction.Writer);
         throw;
     }
-    FinishWrites(Writer);
+    FinishWrites(Extraction.Writer);
     return 0;
 }
 
@@ -311,15 +381,15 @@ int64_t TInstaller::FolderSize(const std::string& FolderName)
 }
 
 int64_t TInstaller::ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
-                                   int32_t Date, int Depth, TFileWriter* Writer)
+                                   int32_t Date, int Depth, TExtraction* Extraction)
 {
     if (Depth > MaxFolderDepth)
         throw ESetupError("Invalid setup data: folders are nested too deeply");
-    // The files so far are on disk before the next folder is made, so that
-    // the log and the disk keep the order of the setup data.
-    if (Writer)
-        FinishWrites(*Writer);
-    CreateFolder(Dest, false);
+    if (Extraction) {
+        TLogLines Lines;
+        MakeFolder(Dest, false, Lines);
+        Extraction->Writer.AddLogLines(Lines);
+    }
     int64_t Sum = 0;
     for (;;) {
         const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
@@ -329,7 +399,7 @@ int64_t TInstaller::ExtractEntries(TStream& Stream, int64_t LevelEnd, const std:
         const std::string Name = EntryName(Entry);
         if (Entry.IsFolder()) {
             const std::string Sub = Dest.empty() ? std::string() : Dest + Name + "\\";
-            Sum += ExtractEntries(Stream, Next, Sub, Date, Depth + 1, Writer);
+            Sum += ExtractEntries(Stream, Next, Sub, Date, Depth + 1, Extraction);
         } else if (Dest.empty()) {
             Sum += Entry.Size;
         } else {
@@ -337,30 +407,33 @@ int64_t TInstaller::ExtractEntries(TStream& Stream, int64_t LevelEnd, const std:
             if (OnFileName)
                 OnFileName(*this, Target);
             // A renamed file may meet one still on its way to the disk.
-            if (OnFileName && !Overwrite)
-                FinishWrites(*Writer);
+            if (OnFileName && (!Overwrite || Target != Dest + Name))
+                FinishWrites(Extraction->Writer);
             if (!Target.empty() && (Overwrite || !FileExists(Target)))
-                ExtractFile(Stream, Target, Entry.DataLength, Entry.Size, Date, *Writer);
+                ExtractFile(Stream, Target, Entry, Date, *Extraction);
         }
         Stream.SetPosition(Next);
     }
     return Dest.empty() ? Sum : 0;
 }
 
-void TInstaller::ExtractFile(TStream& Stream, const std::string& Target, int32_t DataLength,
-                             int32_t Size, int32_t Date, TFileWriter& Writer)
+void TInstaller::ExtractFile(TStream& Stream, const std::string& Target, const TEntryHeader& Entry,
+                             int32_t Date, TExtraction& Extraction)
 {
-    Writer.BeginFile(Target, Date);
-    InflateEntry(Stream, DataLength, Size,
-                 [&Writer](const uint8_t* Data, size_t Count) { Writer.Write(Data, Count); });
+    TFileWriter& Writer = Extraction.Writer;
+    // After a write error the rest would only be inflated to be dropped.
+    if (Writer.Failed())
+        FinishWrites(Writer);
+    Writer.BeginFile(Writer.Behind() ? std::make_unique<TReplacingFile>(Target) : nullptr, Target, Date);
+    Extraction.Inflater.Inflate(Stream, Entry.DataLength, Entry.Size, Writer);
     Writer.EndFile();
 }
 
 void TInstaller::FinishWrites(TFileWriter& Writer)
 {
     std::exception_ptr Error;
-    for (const std::string& Path : Writer.Flush(Error))
-        AddLogItem(lkFile, Path);
+    const TLogLines Lines = Writer.Flush(Error);
+    Log.insert(Log.end(), Lines.begin(), Lines.end());
     if (Error)
         std::rethrow_exception(Error);
 }
@@ -376,27 +449,12 @@ std::unique_ptr<TMemoryStream> TInstaller::LoadFile(const std::string& FileName)
 
 void TInstaller::AddLogItem(TLogKind Kind, const std::string& Text)
 {
-    Log.push_back(LogKindLetters[Kind] + Text);
+    AddLogLine(Log, Kind, Text);
 }
 
 bool TInstaller::CreateFolder(const std::string& Path, bool WholeTree)
 {
-    if (Path.empty())
-        return false;
-    if (!WholeTree && DirectoryExists(Path)) {
-        AddLogItem(lkExistingFolder, Path);
-        return true;
-    }
-    // The parent is always shorter, so a path on a missing drive ("Q:\X\")
-    // ends the recursion at "Q:" instead of asking for it forever.
-    const std::string Parent = ExtractFilePath(RemoveBackslash(Path));
-    if (Parent.size() < Path.size())
-        CreateFolder(Parent, false);
-    CreateDirectoryA(Path.c_str(), nullptr);
-    if (!DirectoryExists(Path))
-        return false;
-    AddLogItem(WholeTree ? lkTree : lkFolder, Path);
-    return true;
+    return MakeFolder(Path, WholeTree, Log);
 }
 
 void TInstaller::LogRegistryKey(HKEY Root, const std::string& Key)

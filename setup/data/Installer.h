@@ -16,6 +16,10 @@ class TStream;
 class TMemoryStream;
 class TInstaller;
 class TFileWriter;
+struct TExtraction;
+namespace SetupData {
+struct TEntryHeader;
+}
 
 // May change the target path of a file about to be extracted, or empty it to
 // skip the file.
@@ -69,11 +73,11 @@ public:
     void WriteUninstallData(TStream& Stream, const std::string& ExtraData) const;
 
 private:
-    // Writer is null when only the size is wanted.
+    // Extraction is null when only the size is wanted.
     int64_t ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
-                           int32_t Date, int Depth, TFileWriter* Writer);
-    void ExtractFile(TStream& Stream, const std::string& Target, int32_t DataLength,
-                     int32_t Size, int32_t Date, TFileWriter& Writer);
+                           int32_t Date, int Depth, TExtraction* Extraction);
+    void ExtractFile(TStream& Stream, const std::string& Target, const SetupData::TEntryHeader& Entry,
+                     int32_t Date, TExtraction& Extraction);
     // Waits for the writer, logs the files it committed, then raises its error.
     void FinishWrites(TFileWriter& Writer);
 

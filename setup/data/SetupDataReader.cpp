@@ -154,57 +154,85 @@ bool FindRootEntry(TStream& Stream, int64_t EntriesStart, int64_t DataEnd,
 
 namespace {
 
-struct TInflater {
-    z_stream Z{};
-    TInflater()
-    {
-        if (inflateInit(&Z) != Z_OK)
-            throw EDecompressionError("Cannot initialise the decompressor");
-    }
-    ~TInflater() { inflateEnd(&Z); }
-    TInflater(const TInflater&) = delete;
-    TInflater& operator=(const TInflater&) = delete;
-};
-
 constexpr size_t InputChunk = 64 * 1024;
 constexpr size_t OutputChunk = 256 * 1024;
 
+// Hands the bytes to a sink through a buffer of its own, one byte more than
+// the file and at most OutputChunk: most files are small, and Wine maps every
+// block above about 100 KiB afresh, 0.05 to 0.1 ms each time.
+class TSinkTarget : public TInflateTarget {
+public:
+    TSinkTarget(int32_t Size, const TByteSink& Sink)
+        : FSize(static_cast<size_t>(std::min<int64_t>(int64_t(Size) + 1, OutputChunk))),
+          FBuffer(new uint8_t[FSize]), FSink(Sink)
+    {
+    }
+    uint8_t* Space(size_t& Count) override
+    {
+        Count = std::min(Count, FSize);
+        return FBuffer.get();
+    }
+    void Fill(size_t Count) override { FSink(FBuffer.get(), Count); }
+
+private:
+    size_t FSize;
+    std::unique_ptr<uint8_t[]> FBuffer;
+    const TByteSink& FSink;
+};
+
 }  // namespace
 
-void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByteSink& Sink)
+struct TEntryInflater::TState {
+    z_stream Z{};
+    std::unique_ptr<uint8_t[]> In{new uint8_t[InputChunk]};
+};
+
+TEntryInflater::TEntryInflater() : FState(new TState)
+{
+    if (inflateInit(&FState->Z) != Z_OK)
+        throw EDecompressionError("Cannot initialise the decompressor");
+}
+
+TEntryInflater::~TEntryInflater()
+{
+    inflateEnd(&FState->Z);
+}
+
+void TEntryInflater::Inflate(TStream& Stream, int32_t DataLength, int32_t Size, TInflateTarget& Target)
 {
     if (Size == 0 && DataLength == 0)
         return;
     if (DataLength <= 0 || Size < 0)
         throw EDecompressionError("Invalid compressed data: the stream is empty");
 
-    TInflater Inflater;
-    z_stream& Z = Inflater.Z;
-    std::unique_ptr<uint8_t[]> In(new uint8_t[InputChunk]);
-    // One byte more than the file, so that an overlong stream still fails
-    // before the sink sees it, and no more: most files are small, and Wine
-    // maps every block above about 100 KiB afresh, 0.05 to 0.1 ms each time.
-    const size_t OutSize = static_cast<size_t>(std::min<int64_t>(int64_t(Size) + 1, OutputChunk));
-    std::unique_ptr<uint8_t[]> Out(new uint8_t[OutSize]);
+    z_stream& Z = FState->Z;
+    if (inflateReset(&Z) != Z_OK)
+        throw EDecompressionError("Cannot initialise the decompressor");
+    Z.avail_in = 0;
     int64_t InputLeft = DataLength;
     int64_t Produced = 0;
     for (;;) {
         if (Z.avail_in == 0 && InputLeft > 0) {
             const size_t Want = static_cast<size_t>(std::min<int64_t>(InputLeft, InputChunk));
-            Stream.ReadBuffer(In.get(), Want);
+            Stream.ReadBuffer(FState->In.get(), Want);
             InputLeft -= static_cast<int64_t>(Want);
-            Z.next_in = In.get();
+            Z.next_in = FState->In.get();
             Z.avail_in = static_cast<uInt>(Want);
         }
-        Z.next_out = Out.get();
-        Z.avail_out = static_cast<uInt>(OutSize);
+        // Once the file is complete, room for one byte more shows an
+        // overlong stream without the target seeing it.
+        uint8_t Beyond;
+        size_t Room = static_cast<size_t>(Size - Produced);
+        uint8_t* Out = Room > 0 ? Target.Space(Room) : (Room = 1, &Beyond);
+        Z.next_out = Out;
+        Z.avail_out = static_cast<uInt>(Room);
         const int Result = inflate(&Z, Z_NO_FLUSH);
-        const size_t Count = OutSize - Z.avail_out;
+        const size_t Count = Room - Z.avail_out;
         if (Count > 0) {
-            if (Produced + static_cast<int64_t>(Count) > Size)
+            if (Out == &Beyond)
                 throw EDecompressionError(
                     "Invalid compressed data: the file is longer than its recorded size");
-            Sink(Out.get(), Count);
+            Target.Fill(Count);
             Produced += static_cast<int64_t>(Count);
         }
         if (Result == Z_STREAM_END)
@@ -219,6 +247,12 @@ void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByte
     if (Produced != Size)
         throw EDecompressionError(
             "Invalid compressed data: the file is shorter than its recorded size");
+}
+
+void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByteSink& Sink)
+{
+    TSinkTarget Target(Size, Sink);
+    TEntryInflater().Inflate(Stream, DataLength, Size, Target);
 }
 
 std::vector<uint8_t> InflateEntryToMemory(TStream& Stream, const TEntryHeader& Entry)

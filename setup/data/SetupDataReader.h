@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,38 @@ bool FindRootEntry(TStream& Stream, int64_t EntriesStart, int64_t DataEnd,
 // Receives inflated bytes in order.
 using TByteSink = std::function<void(const uint8_t* Data, size_t Count)>;
 
-// Inflates the zlib stream of DataLength bytes at the stream's position, which
-// must produce exactly Size bytes and end there; raises EDecompressionError
-// otherwise. Reads nothing when Size is 0 and the stream is empty.
+// Room for inflated bytes that the decompressor writes into directly.
+class TInflateTarget {
+public:
+    // Room for at most Count bytes; Count becomes the room given, at least 1.
+    virtual uint8_t* Space(size_t& Count) = 0;
+    // The first Count bytes of the last room given are filled.
+    virtual void Fill(size_t Count) = 0;
+
+protected:
+    ~TInflateTarget() = default;
+};
+
+// Inflates file entries one after another with one decompressor and one
+// input buffer. Each zlib stream of DataLength bytes at the stream's position
+// must produce exactly Size bytes and end there; EDecompressionError
+// otherwise, before the target sees a byte beyond Size. Reads nothing when
+// Size is 0 and the stream is empty.
+class TEntryInflater {
+public:
+    TEntryInflater();
+    ~TEntryInflater();
+    TEntryInflater(const TEntryInflater&) = delete;
+    TEntryInflater& operator=(const TEntryInflater&) = delete;
+
+    void Inflate(TStream& Stream, int32_t DataLength, int32_t Size, TInflateTarget& Target);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
+// One entry through a TEntryInflater of its own, handing the bytes to Sink.
 void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByteSink& Sink);
 
 // Inflates the file entry whose header was just read into memory. The buffer

@@ -168,6 +168,23 @@ TEST_F(InstallerTest, OnFileNameRenamesAndSkips)
     EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3"}));
 }
 
+TEST_F(InstallerTest, RenamedFileMeetingAnEarlierOneTakesItsPlace)
+{
+    TPayloadBuilder B = Product();
+    B.Root[2].Children = {TPayloadNode::File("Echo.vst3", "older bundle"),
+                          TPayloadNode::File("Echo.dll", "plugin")};
+    UsePayload(B);
+    TInstaller I;
+    I.OnFileName = [](TInstaller&, std::string& Name) {
+        if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dll") == 0)
+            Name = Name.substr(0, Name.size() - 4) + ".vst3";
+    };
+    const std::string D = Work + "Vst3\\";
+    I.ExtractFolder("VstX", D, 0);
+    EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
+    EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3", "F" + D + "Echo.vst3"}));
+}
+
 TEST_F(InstallerTest, HostileNamesAreRefusedBeforeAnythingIsWritten)
 {
     for (const char* Bad : {"..", "..\\..\\evil.dll", "C:evil.dll", "a/b"}) {
@@ -193,6 +210,7 @@ TEST_F(InstallerTest, DamagedStreamStopsExtractionKeepingEarlierFiles)
     EXPECT_THROW(I.ExtractFolder("VstX", D, 0), EDecompressionError);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
     EXPECT_EQ(I.Log.back(), "F" + D + "Echo.txt");
+    EXPECT_FALSE(PathExists(D + "Broken.bin")) << "an unfinished new file is removed";
     EXPECT_FALSE(PathExists(D + "After.txt"));
 }
 
