@@ -18,12 +18,14 @@ const char* const CorruptedMessage = "The installer appears to be corrupted. Ple
 
 uint32_t StreamAdler32(TStream& Stream, int64_t Count)
 {
-    uint8_t Buffer[4096];
+    // Large blocks: under Wine each read is a system call of its own.
+    constexpr size_t BlockSize = 64 * 1024;
+    const std::unique_ptr<uint8_t[]> Buffer(new uint8_t[BlockSize]);
     uLong Value = adler32(0, nullptr, 0);
     while (Count > 0) {
-        const size_t Got = Stream.Read(Buffer, static_cast<size_t>(std::min<int64_t>(Count, 4096)));
-        Value = adler32(Value, Buffer, static_cast<uInt>(Got));
-        Count -= 4096;
+        const size_t Got = Stream.Read(Buffer.get(), static_cast<size_t>(std::min<int64_t>(Count, BlockSize)));
+        Value = adler32(Value, Buffer.get(), static_cast<uInt>(Got));
+        Count -= BlockSize;
     }
     return static_cast<uint32_t>(Value);
 }

@@ -17,7 +17,7 @@ namespace SetupData {
 
 extern const char* const CorruptedMessage;
 
-// Adler-32 of the next Count bytes, read in 4096-byte blocks; a stream that
+// Adler-32 of the next Count bytes, read in 64 KiB blocks; a stream that
 // ends early gives the checksum of the bytes it had.
 uint32_t StreamAdler32(TStream& Stream, int64_t Count);
 
