@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 dir=${1:-build/program-size}
 log=build/program-size-build.log
-./cmake/build-libjpeg.sh i686 > "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
+{ ./cmake/build-zlib.sh i686 && ./cmake/build-libjpeg.sh i686; } > "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 [ -f "$dir/build.ninja" ] || cmake --preset win32 -B "$dir" -DOUT_BIN_DIR="$PWD/$dir/bin" >> "$log" 2>&1 \
   || { tail -n 40 "$log" >&2; exit 1; }
 cmake --build "$dir" --target Setup VariantStub >> "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }

@@ -6,7 +6,7 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  libz-mingw-w64-dev zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
+  zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
   wine wine32 wine64 fonts-wine xvfb xauth imagemagick procps
   osslsigncode liblnk-utils openssl dpkg-dev clang libclang-rt-14-dev"
 
@@ -17,7 +17,8 @@ for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$q" 2>/dev/null | grep -q "install ok installed" \
     || missing="$missing $p"
 done
-# libjpeg-turbo's source is fetched by apt-get source, which needs deb-src.
+# zlib's and libjpeg-turbo's sources are fetched by apt-get source, which
+# needs deb-src.
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ \
    && ! grep -qs '^deb-src' /etc/apt/sources.list; then
   missing="$missing deb-src"
