@@ -12,10 +12,9 @@ log=build/program-size-build.log
   || { tail -n 40 "$log" >&2; exit 1; }
 cmake --build "$dir" --target Setup VariantStub >> "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 
-budget=$(sed -n 's/^SETUP_SIZE_BUDGET:STRING=//p' "$dir/CMakeCache.txt")
 exe=$dir/bin/Setup.exe
 size=$(wc -c < "$exe")
-echo "Setup.exe without payload: $size bytes ($(( (size + 1023) / 1024 )) KB; budget ${budget:-?} bytes, target 307200)"
+echo "Setup.exe without payload: $size bytes ($(( (size + 1023) / 1024 )) KB; target and budget 307200 bytes)"
 echo "VariantStub.dll: $(wc -c < "$dir/bin/VariantStub.dll") bytes"
 # Section sizes as loaded (file sizes are rounded up to 512 bytes each).
 i686-w64-mingw32-objdump -h "$exe" | while read -r idx name hex _; do
