@@ -21,14 +21,14 @@ namespace {
 void RunOnce(volatile LONG& State, void (*Init)())
 {
     enum : LONG { NotRun, Running, Done };
-    if (State == Done)
+    if (__atomic_load_n(&State, __ATOMIC_ACQUIRE) == Done)
         return;
     if (InterlockedCompareExchange(&State, Running, NotRun) == NotRun) {
         Init();
         InterlockedExchange(&State, Done);
         return;
     }
-    while (State != Done)
+    while (__atomic_load_n(&State, __ATOMIC_ACQUIRE) != Done)
         Sleep(0);
 }
 
@@ -126,27 +126,29 @@ int pthread_setspecific(unsigned Key, const void* Value)
     return TlsSetValue(Key, const_cast<void*>(Value)) ? 0 : ENOMEM;
 }
 
-int __cxa_guard_acquire(volatile int64_t* Guard)
+// The guard's first byte tells that the static is made; it is set only once
+// everything the initializer wrote is visible.
+int __cxa_guard_acquire(int64_t* Guard)
 {
-    volatile char* Done = reinterpret_cast<volatile char*>(Guard);
-    if (*Done)
+    char* Done = reinterpret_cast<char*>(Guard);
+    if (__atomic_load_n(Done, __ATOMIC_ACQUIRE))
         return 0;
     RunOnce(GuardLockState, InitGuardLock);
     EnterCriticalSection(&GuardLock);
-    if (*Done) {
+    if (__atomic_load_n(Done, __ATOMIC_ACQUIRE)) {
         LeaveCriticalSection(&GuardLock);
         return 0;
     }
     return 1;
 }
 
-void __cxa_guard_release(volatile int64_t* Guard)
+void __cxa_guard_release(int64_t* Guard)
 {
-    *reinterpret_cast<volatile char*>(Guard) = 1;
+    __atomic_store_n(reinterpret_cast<char*>(Guard), 1, __ATOMIC_RELEASE);
     LeaveCriticalSection(&GuardLock);
 }
 
-void __cxa_guard_abort(volatile int64_t*)
+void __cxa_guard_abort(int64_t*)
 {
     LeaveCriticalSection(&GuardLock);
 }
