@@ -146,6 +146,25 @@ bool Fail(const std::string& Why)
     return false;
 }
 
+BOOL CALLBACK AddVisibleTitle(HWND Window, LPARAM Param)
+{
+    if (IsWindowVisible(Window)) {
+        DWORD Process = 0;
+        GetWindowThreadProcessId(Window, &Process);
+        *reinterpret_cast<std::string*>(Param) +=
+            "\n  \"" + ControlText(Window) + "\" (process " + std::to_string(Process) + ")";
+    }
+    return TRUE;
+}
+
+// What the screen showed instead of a window waited for.
+std::string VisibleWindows()
+{
+    std::string Titles;
+    EnumWindows(AddVisibleTitle, reinterpret_cast<LPARAM>(&Titles));
+    return Titles.empty() ? " none" : Titles;
+}
+
 bool ShowsText(HWND Window, const std::string& Text)
 {
     for (const std::string& Shown : StaticTexts(Window))
@@ -222,7 +241,8 @@ bool Run(const TStep& Step)
     if (!Window && Step.Verb == TVerb::Gone)
         return true;
     if (!Window)
-        return Fail("no window " + Name + " within " + std::to_string(Step.TimeoutMs) + " ms");
+        return Fail("no window " + Name + " within " + std::to_string(Step.TimeoutMs) +
+                    " ms; the visible windows:" + VisibleWindows());
     switch (Step.Verb) {
     case TVerb::Page:
         if (!PollUntil(Step.TimeoutMs, [&] { return ShowsText(Window, Step.Heading); }))

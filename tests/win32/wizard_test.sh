@@ -86,7 +86,9 @@ ended() {
 # and leaves the summary of what the driver saw in $T/NAME.txt.
 drive() {
   "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 \
-    || { cat "$T/$1.out" "$T/$1.setup"; fail "$1: the driver failed"; }
+    || { cat "$T/$1.out" "$T/$1.setup"
+         if kill -0 "$running" 2>/dev/null; then echo "Setup was still running"; else echo "Setup had ended"; fi
+         fail "$1: the driver failed"; }
   local rc=0
   ended || rc=$?
   running=
