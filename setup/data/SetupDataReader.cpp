@@ -159,13 +159,13 @@ namespace {
 constexpr size_t InputChunk = 64 * 1024;
 constexpr size_t OutputChunk = 256 * 1024;
 
-// Hands the bytes to a sink through a buffer of its own, one byte more than
-// the file and at most OutputChunk: most files are small, and Wine maps every
-// block above about 100 KiB afresh, 0.05 to 0.1 ms each time.
+// Hands the bytes to a sink through a buffer of its own, the file's size and
+// at most OutputChunk: most files are small, and Wine maps every block above
+// about 100 KiB afresh, 0.05 to 0.1 ms each time.
 class TSinkTarget : public TInflateTarget {
 public:
     TSinkTarget(int32_t Size, const TByteSink& Sink)
-        : FSize(static_cast<size_t>(std::min<int64_t>(int64_t(Size) + 1, OutputChunk))),
+        : FSize(static_cast<size_t>(std::clamp<int64_t>(Size, 0, OutputChunk))),
           FBuffer(new uint8_t[FSize]), FSink(Sink)
     {
     }

@@ -223,6 +223,7 @@ TEST(SetupDataReader, StreamsMustInflateToExactlyTheirSize)
     EXPECT_NE(Inflate(Z.substr(0, Z.size() / 2), 300000).find("ends before"), std::string::npos);
     EXPECT_NE(Inflate("garbage!", 5).find("error: Invalid compressed data"), std::string::npos);
     EXPECT_EQ(Inflate(Compress(""), 0), "");
+    EXPECT_EQ(Inflate(Z, -1), "error: Invalid compressed data: the stream is empty");
     EXPECT_EQ(Inflate("", 0), "");
     EXPECT_NE(Inflate("", 3).find("error"), std::string::npos);
 }
