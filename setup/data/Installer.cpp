@@ -403,11 +403,12 @@ int64_t TInstaller::ExtractEntries(TStream& Stream, int64_t LevelEnd, const std:
         } else if (Dest.empty()) {
             Sum += Entry.Size;
         } else {
-            std::string Target = Dest + Name;
+            const std::string Path = Dest + Name;
+            std::string Target = Path;
             if (OnFileName)
                 OnFileName(*this, Target);
             // A renamed file may meet one still on its way to the disk.
-            if (OnFileName && (!Overwrite || Target != Dest + Name))
+            if (OnFileName && (!Overwrite || Target != Path))
                 FinishWrites(Extraction->Writer);
             if (!Target.empty() && (Overwrite || !FileExists(Target)))
                 ExtractFile(Stream, Target, Entry, Date, *Extraction);
