@@ -1,8 +1,9 @@
 #include "JpegImage.h"
 
 #include <csetjmp>
-#include <utility>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -26,6 +27,12 @@ void ErrorExit(j_common_ptr Info)
 // Warnings (such as a file cut short, whose rest is drawn grey) are not errors.
 void OutputMessage(j_common_ptr) {}
 
+std::string TooLargeMessage(JDIMENSION Width, JDIMENSION Height)
+{
+    return "the picture is too large (" + std::to_string(Width) + " x " + std::to_string(Height) +
+           " pixels; at most " + std::to_string(MaxJpegSide) + " x " + std::to_string(MaxJpegSide) + ")";
+}
+
 }  // namespace
 
 TBitmapImage DecodeJpeg(const uint8_t* Data, size_t Size)
@@ -43,14 +50,22 @@ TBitmapImage DecodeJpeg(const uint8_t* Data, size_t Size)
     jpeg_create_decompress(&Info);
     jpeg_mem_src(&Info, const_cast<unsigned char*>(Data), static_cast<unsigned long>(Size));
     jpeg_read_header(&Info, TRUE);
+    // Before the decoder sizes its buffers for the picture, and before ours.
+    if (Info.image_width > MaxJpegSide || Info.image_height > MaxJpegSide) {
+        const std::string Message = TooLargeMessage(Info.image_width, Info.image_height);
+        jpeg_destroy_decompress(&Info);
+        throw EJpegError(Message);
+    }
     Info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&Info);
     Image.Width = static_cast<int>(Info.output_width);
     Image.Height = static_cast<int>(Info.output_height);
     Image.Stride = (Image.Width * 3 + 3) & ~3;
-    Image.Pixels.assign(static_cast<size_t>(Image.Stride) * Image.Height, 0);
+    // In 64 bits: a 32-bit size_t would wrap long before libjpeg's own limit.
+    const uint64_t Stride = static_cast<uint64_t>(Image.Stride);
+    Image.Pixels.assign(static_cast<size_t>(Stride * Info.output_height), 0);
     while (Info.output_scanline < Info.output_height) {
-        uint8_t* Row = Image.Pixels.data() + static_cast<size_t>(Info.output_scanline) * Image.Stride;
+        uint8_t* Row = Image.Pixels.data() + static_cast<size_t>(Stride * Info.output_scanline);
         JSAMPROW Rows[1] = {Row};
         jpeg_read_scanlines(&Info, Rows, 1);
         for (int X = 0; X < Image.Width; ++X)

@@ -60,7 +60,12 @@ TBitmapImage TSetupInstaller::LoadPicture() const
 {
     const std::unique_ptr<TStream> Stream = OpenSetupFile("Setup.jpg");
     const std::string Data = ReadAll(*Stream);
-    return DecodeJpeg(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
+    try {
+        return DecodeJpeg(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
+    } catch (const EJpegError& E) {
+        // The box names the file, as the packer's message does.
+        throw EJpegError("Setup.jpg: " + E.Message);
+    }
 }
 
 TStringList TSetupInstaller::LoadBundleInfoLines()

@@ -35,7 +35,8 @@ public:
     // the program; raises the open error when neither exists.
     std::unique_ptr<TStream> OpenSetupFile(const std::string& FileName) const;
     TStringList LoadSetupFileLines(const std::string& FileName) const;
-    // Setup.jpg decoded; raises EJpegError when it is no JPEG image.
+    // Setup.jpg decoded; raises EJpegError, naming the file, when it is no JPEG
+    // image or a larger one than MaxJpegSide a side.
     TBitmapImage LoadPicture() const;
     // Whether the folder and its missing parents can be created; leaves nothing behind.
     bool CanCreateFolder(const std::string& Path) const;

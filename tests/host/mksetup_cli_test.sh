@@ -87,11 +87,16 @@ rm "$P/BundleInfo.ini"
 { cat "$T/good.ini"; printf 'Missing=$ProgramFolder\n'; } > "$P/Setup.ini"
 check_config 0 "Setup.ini:7: warning: \\[Components\\] names the folder \"Missing\""
 cp "$T/good.ini" "$P/Setup.ini"
-# The side picture: a warning when it is missing, an error when it is no JPEG.
+# The side picture: a warning when it is missing, an error when it is no JPEG
+# or larger than the installer decodes (a header claiming 43690 x 32769).
 mv "$P/Setup.jpg" "$T/Setup.jpg"
 check_config 0 "Setup.jpg: warning: missing"
 printf 'GIF89a' > "$P/Setup.jpg"
 check_config 1 "Setup.jpg: Not a JPEG file"
+cp "$T/Setup.jpg" "$P/Setup.jpg"
+frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$P/Setup.jpg" | head -n 1 | cut -d: -f1)
+printf '\200\001\252\252' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null
+check_config 1 "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
 mv "$T/Setup.jpg" "$P/Setup.jpg"
 
 # Usage errors exit 2; --help documents every option.
