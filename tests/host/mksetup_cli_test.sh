@@ -1,6 +1,7 @@
 #!/bin/sh
 # The packer's command line as a vendor uses it: build, list, verify, extract,
-# reproducible output, exit codes, and a failed build leaving the old file.
+# reproducible output, exit codes, a failed build leaving the old file, and
+# outputs that others sharing the machine cannot redirect.
 set -eu
 MKSETUP=$1
 T=$(mktemp -d)
@@ -66,6 +67,39 @@ expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version 2.01 --stub "$T/Setup.
 grep -q "already carries setup data" "$T/err" || fail "packed stub accepted"
 expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version abc --stub "$T/stub.exe"
 grep -q "'abc' is not a valid version number" "$T/err" || fail "bad version"
+
+# A shared machine: mksetup writes only files it makes new, never through a
+# link someone planted where it writes, packs no link, and a run that fails
+# part-way (here: a file size limit) leaves no partial file.
+printf 'precious' > "$T/victim"
+untouched() { [ "$(cat "$T/victim")" = precious ] || fail "$1: wrote through a link"; }
+mkdir "$T/shared"
+ln -s "$T/victim" "$T/shared/Setup.ini"
+expect_rc 1 "$MKSETUP" extract "$T/Setup.exe" "$T/shared"
+grep -q "not an empty folder" "$T/err" || fail "non-empty target: $(cat "$T/err")"
+untouched "extract into a folder holding a link"
+# The temporary file's name ends in the process id, which exec keeps.
+expect_rc 1 sh -c 'ln -s "$1" "$2.tmp$$" && exec "$3" build "$4" -o "$2" --version 2.01 --stub "$5"' \
+  sh "$T/victim" "$T/planted.exe" "$MKSETUP" "$P" "$T/stub.exe"
+grep -q "planted.exe.tmp[0-9]*\". File exists" "$T/err" || fail "planted temporary file: $(cat "$T/err")"
+untouched "build over a planted temporary file"
+[ ! -e "$T/planted.exe" ] || fail "build went on after a planted temporary file"
+ln -s "$T/victim" "$T/linked.exe"
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/linked.exe" --version 2.01 --stub "$T/stub.exe"
+untouched "build to a link"
+[ -f "$T/linked.exe" ] && [ ! -L "$T/linked.exe" ] || fail "the output link was not replaced by the installer"
+for target in "$T/victim" "$T/shared"; do
+  ln -s "$target" "$P/Main/Stray"
+  expect_rc 1 "$MKSETUP" build "$P" -o "$T/stray.exe" --version 2.01 --stub "$T/stub.exe"
+  grep -q "Main/Stray: a symbolic link" "$T/err" || fail "link to $target packed: $(cat "$T/err")"
+  rm "$P/Main/Stray"
+done
+limited() { (ulimit -f 16; trap '' XFSZ; exec "$@"); }
+expect_rc 1 limited "$MKSETUP" build "$P" -o "$T/limited.exe" --version 2.01 --stub "$T/stub.exe"
+[ -z "$(ls "$T" | grep limited)" ] || fail "failed build left $(ls "$T" | grep limited)"
+expect_rc 1 limited "$MKSETUP" extract "$T/Setup.exe" "$T/limited"
+[ -f "$T/limited/Main/Docs/Manual.txt" ] || fail "extraction failed before the large file"
+[ ! -e "$T/limited/Main/Echo.dll" ] || fail "failed extraction left a partial file"
 
 # The configuration is checked with the installer's own reader before packing.
 cp "$P/Setup.ini" "$T/good.ini"

@@ -41,9 +41,12 @@ void ScanFolder(TSourceEntry& Folder, int Depth)
             continue;
         TSourceEntry Entry;
         Entry.SourcePath = Folder.SourcePath + "/" + HostName;
+        // lstat: a stray link would pack whatever it points at into a public installer.
         struct stat Info;
-        if (stat(Entry.SourcePath.c_str(), &Info) != 0)
+        if (lstat(Entry.SourcePath.c_str(), &Info) != 0)
             throw EPackError(Entry.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
+        if (S_ISLNK(Info.st_mode))
+            throw EPackError(Entry.SourcePath + ": a symbolic link; put the file or folder itself there");
         if (!Utf8ToCp1252(HostName, Entry.Name))
             throw EPackError(Entry.SourcePath +
                              ": the name cannot be written in the Windows-1252 code page");

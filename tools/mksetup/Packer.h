@@ -24,9 +24,10 @@ struct TSourceEntry {
 };
 
 // Reads the product folder into a tree, sorted by name, and checks what the
-// installer needs of it: names of at most 63 bytes in Windows-1252 that are
-// plain file names and unique regardless of case, sizes within int32, and the
-// top-level files Setup.ini and Setup.lic.
+// installer needs of it: plain files and folders (no symbolic links), names
+// of at most 63 bytes in Windows-1252 that are plain file names and unique
+// regardless of case, sizes within int32, and the top-level files Setup.ini
+// and Setup.lic.
 TSourceEntry ScanProductFolder(const std::string& Folder);
 
 struct TPackOptions {

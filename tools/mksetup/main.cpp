@@ -3,6 +3,7 @@
 // recorded.
 #include "ConfigCheck.h"
 #include "Cp1252.h"
+#include "OutputFiles.h"
 #include "Packer.h"
 #include "common/DateUtils.h"
 #include "common/Stream.h"
@@ -10,7 +11,6 @@
 #include "data/SetupDataReader.h"
 #include "data/UninstallData.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,7 +43,7 @@ const char* const Help =
     "  Packs the files and folders at the top of PRODUCT_DIR as the installer's\n"
     "  setup data: folders are components (Main, Vst, ...), files are the\n"
     "  installer's own inputs (Setup.ini and Setup.lic are required). Each file\n"
-    "  becomes one zlib stream at maximum compression.\n"
+    "  becomes one zlib stream at maximum compression. Symbolic links are refused.\n"
     "  -o OUT          the installer to write; replaced only when packing succeeds\n"
     "  --version TEXT  the product version, such as 2.01 or 2.01 beta 3\n"
     "  --stub PATH     the program to append the setup data to (default: the\n"
@@ -61,7 +61,7 @@ const char* const Help =
     "verify FILE    checks signature, checksum, names and that every stream inflates\n"
     "               to exactly its size; of an uninstaller: signature, version record,\n"
     "               lengths and log lines; exit code 0 when all is well\n"
-    "extract FILE DIR  writes the tree into DIR\n"
+    "extract FILE DIR  writes the tree into DIR, a new or empty folder\n"
     "\n"
     "Exit codes: 0 success, 1 a bad input or a damaged installer, 2 bad usage.\n";
 
@@ -205,48 +205,40 @@ int Build(const std::vector<std::string>& Args)
         std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
 
     // Write beside the target and rename at the end: a failed build leaves
-    // an earlier installer as it was.
-    const std::string Temp = Out + ".tmp" + std::to_string(getpid());
-    try {
-        TFileStream Output(Temp, FileMode::Create);
-        if (!Dat) {
-            if (Stub.empty())
-                Stub = DefaultStub();
-            TFileStream StubFile(Stub, FileMode::OpenRead);
-            std::vector<uint8_t> Image(static_cast<size_t>(StubFile.Size()));
-            StubFile.ReadBuffer(Image.data(), Image.size());
-            if (Image.size() < 64 || Image[0] != 'M' || Image[1] != 'Z')
-                throw EPackError(Stub + ": not a Windows program");
-            int32_t Offset;
-            std::memcpy(&Offset, &Image[PayloadOffsetPos], 4);
-            if (Offset > 0)
-                throw EPackError(Stub + ": already carries setup data; use the bare program");
-            if (Image.size() > INT32_MAX)
-                throw EPackError(Stub + ": too large");
-            const int32_t PayloadOffset = static_cast<int32_t>(Image.size());
-            const int32_t Flag = 0;
-            std::memcpy(&Image[PayloadOffsetPos], &PayloadOffset, 4);
-            std::memcpy(&Image[UninstallerFlagPos], &Flag, 4);
-            Output.WriteBuffer(Image.data(), Image.size());
-        }
-        TProgressBar Bar(isatty(STDERR_FILENO));
-        Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
-        const TPackResult Result = WriteSetupData(Root, Output, Options);
-        Bar.Finish();
-        if (Output.Position() > INT32_MAX)
-            throw EPackError(Out + ": the installer would exceed 2 GiB");
-        std::printf("%s: %d files, %" PRId64 " bytes packed into %" PRId64 " bytes, version %s\n",
-                    Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
-                    Options.Version.AsString().c_str());
-    } catch (...) {
-        std::remove(Temp.c_str());
-        throw;
+    // an earlier installer as it was, and no partial file.
+    const TOutputFolder Folder = TOutputFolder::Current();
+    TNewFile Temp(Folder, Out + ".tmp" + std::to_string(getpid()));
+    TFileStream& Output = Temp.Stream();
+    if (!Dat) {
+        if (Stub.empty())
+            Stub = DefaultStub();
+        TFileStream StubFile(Stub, FileMode::OpenRead);
+        std::vector<uint8_t> Image(static_cast<size_t>(StubFile.Size()));
+        StubFile.ReadBuffer(Image.data(), Image.size());
+        if (Image.size() < 64 || Image[0] != 'M' || Image[1] != 'Z')
+            throw EPackError(Stub + ": not a Windows program");
+        int32_t Offset;
+        std::memcpy(&Offset, &Image[PayloadOffsetPos], 4);
+        if (Offset > 0)
+            throw EPackError(Stub + ": already carries setup data; use the bare program");
+        if (Image.size() > INT32_MAX)
+            throw EPackError(Stub + ": too large");
+        const int32_t PayloadOffset = static_cast<int32_t>(Image.size());
+        const int32_t Flag = 0;
+        std::memcpy(&Image[PayloadOffsetPos], &PayloadOffset, 4);
+        std::memcpy(&Image[UninstallerFlagPos], &Flag, 4);
+        Output.WriteBuffer(Image.data(), Image.size());
     }
-    if (std::rename(Temp.c_str(), Out.c_str()) != 0) {
-        const std::string Reason = SystemErrorMessage(LastSystemError());
-        std::remove(Temp.c_str());
-        throw EPackError(Out + ": " + Reason);
-    }
+    TProgressBar Bar(isatty(STDERR_FILENO));
+    Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
+    const TPackResult Result = WriteSetupData(Root, Output, Options);
+    Bar.Finish();
+    if (Output.Position() > INT32_MAX)
+        throw EPackError(Out + ": the installer would exceed 2 GiB");
+    Temp.RenameTo(Out);
+    std::printf("%s: %d files, %" PRId64 " bytes packed into %" PRId64 " bytes, version %s\n",
+                Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
+                Options.Version.AsString().c_str());
     return 0;
 }
 
@@ -418,22 +410,21 @@ int Verify(const std::string& FileName)
     return 0;
 }
 
-void ExtractLevel(TStream& Stream, int64_t LevelEnd, const std::string& Dir)
+void ExtractLevel(TStream& Stream, int64_t LevelEnd, const TOutputFolder& Folder)
 {
-    if (mkdir(Dir.c_str(), 0755) != 0 && errno != EEXIST)
-        throw EFCreateError("Cannot create folder \"" + Dir + "\". " + SystemErrorMessage(errno));
     for (;;) {
         const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
         if (Entry.IsTerminator())
             return;
         const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Target = Dir + "/" + Cp1252ToUtf8(EntryName(Entry));
+        const std::string Name = Cp1252ToUtf8(EntryName(Entry));
         if (Entry.IsFolder()) {
-            ExtractLevel(Stream, Next, Target);
+            ExtractLevel(Stream, Next, Folder.MakeFolder(Name));
         } else {
-            TFileStream Out(Target, FileMode::Create);
+            TNewFile Out(Folder, Name);
             InflateEntry(Stream, Entry.DataLength, Entry.Size,
-                         [&Out](const uint8_t* Data, size_t Count) { Out.WriteBuffer(Data, Count); });
+                         [&Out](const uint8_t* Data, size_t Count) { Out.Stream().WriteBuffer(Data, Count); });
+            Out.Keep();
         }
         Stream.SetPosition(Next);
     }
@@ -442,7 +433,7 @@ void ExtractLevel(TStream& Stream, int64_t LevelEnd, const std::string& Dir)
 int Extract(const std::string& FileName, const std::string& Dir)
 {
     TOpenedSetup S = OpenAndCheck(FileName);
-    ExtractLevel(*S.File, S.DataEnd, Dir);
+    ExtractLevel(*S.File, S.DataEnd, TOutputFolder::OpenEmpty(Dir));
     return 0;
 }
 
