@@ -7,12 +7,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace fs = std::filesystem;
 
@@ -128,6 +132,59 @@ void DefaultFolderSeeds()
     }
 }
 
+// A 24 x 16 picture of colour ramps, encoded as Configure sets up the encoder.
+std::string EncodeJpeg(int Components, J_COLOR_SPACE Space,
+                       const std::function<void(jpeg_compress_struct&)>& Configure)
+{
+    jpeg_compress_struct Info;
+    jpeg_error_mgr Errors;
+    Info.err = jpeg_std_error(&Errors);
+    jpeg_create_compress(&Info);
+    unsigned char* Buffer = nullptr;
+    unsigned long Size = 0;
+    jpeg_mem_dest(&Info, &Buffer, &Size);
+    Info.image_width = 24;
+    Info.image_height = 16;
+    Info.input_components = Components;
+    Info.in_color_space = Space;
+    jpeg_set_defaults(&Info);
+    jpeg_set_quality(&Info, 75, TRUE);
+    Configure(Info);
+    jpeg_start_compress(&Info, TRUE);
+    std::vector<JSAMPLE> Row(24 * static_cast<size_t>(Components));
+    while (Info.next_scanline < Info.image_height) {
+        for (size_t I = 0; I < Row.size(); ++I)
+            Row[I] = static_cast<JSAMPLE>(I * 10 + Info.next_scanline * (I % 3 + 1) * 15);
+        JSAMPROW Rows[1] = {Row.data()};
+        jpeg_write_scanlines(&Info, Rows, 1);
+    }
+    jpeg_finish_compress(&Info);
+    jpeg_destroy_compress(&Info);
+    std::string Bytes(reinterpret_cast<const char*>(Buffer), Size);
+    std::free(Buffer);
+    return Bytes;
+}
+
+// The sample's picture and small ones in the kinds a vendor's tools write:
+// baseline with colour at half or full resolution, progressive, grey, with
+// restart markers and optimized tables.
+void JpegSeeds(const fs::path& Source)
+{
+    Write("jpeg", "sample.jpg", ReadText(Source / "examples/echo/Setup.jpg"));
+    Write("jpeg", "baseline.jpg", EncodeJpeg(3, JCS_RGB, [](jpeg_compress_struct&) {}));
+    Write("jpeg", "full-colour.jpg", EncodeJpeg(3, JCS_RGB, [](jpeg_compress_struct& I) {
+              for (int C = 0; C < 3; ++C)
+                  I.comp_info[C].h_samp_factor = I.comp_info[C].v_samp_factor = 1;
+          }));
+    Write("jpeg", "progressive.jpg",
+          EncodeJpeg(3, JCS_RGB, [](jpeg_compress_struct& I) { jpeg_simple_progression(&I); }));
+    Write("jpeg", "grey.jpg", EncodeJpeg(1, JCS_GRAYSCALE, [](jpeg_compress_struct&) {}));
+    Write("jpeg", "restarts.jpg", EncodeJpeg(3, JCS_RGB, [](jpeg_compress_struct& I) {
+              I.restart_in_rows = 1;
+              I.optimize_coding = TRUE;
+          }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -143,6 +200,7 @@ int main(int argc, char** argv)
         SetupIniSeeds(argv[2]);
         ProgramVersionSeeds();
         DefaultFolderSeeds();
+        JpegSeeds(argv[2]);
     } catch (const std::exception& E) {
         std::fprintf(stderr, "make_seeds: %s\n", E.what());
         return 1;
