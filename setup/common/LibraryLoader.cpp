@@ -51,8 +51,13 @@ HMODULE LoadInstalledLibrary(const std::string& Path)
 {
     if (!IsAbsolutePath(Path))
         return nullptr;
+    // Not LOAD_LIBRARY_SEARCH_DEFAULT_DIRS: that includes the program's folder.
     if (HasSearchFlags())
         return LoadLibraryExA(Path.c_str(), nullptr,
-                              LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+                              LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Without those flags (XP, Vista, 7 without KB2533623) the altered search
+    // puts the library's folder in the place of the program's, and
+    // RestrictDllSearch has taken the current folder out: imports come from
+    // beside the library, the system and Windows folders and PATH.
     return LoadLibraryExA(Path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }

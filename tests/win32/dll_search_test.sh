@@ -3,9 +3,10 @@
 # Each planted DLL notes any loader that takes it in NAME.loaded beside
 # itself. A probe first shows that Wine's loader takes such a DLL from the
 # program's folder when nothing restricts the search, and that Setup's
-# loaders do not; then the real Setup.exe installs a product whose
-# [CallLibraries] library imports a DLL shipped beside it, with a DLL of that
-# name planted beside Setup.exe.
+# loaders do not, also for an import that a library does not ship beside
+# itself; then the real Setup.exe installs a product whose [CallLibraries]
+# libraries import a DLL, one shipping it beside itself and one not, with a
+# DLL of that name planted beside Setup.exe.
 # Usage: dll_search_test.sh WINE_RUN PROBE PLANTED_DLL DEPENDENT_LIBRARY DEPENDENCY
 #                           SETUP_EXE MKSETUP UI_DRIVER DISPLAY_FILE SAMPLE_DIR
 set -eu
@@ -13,7 +14,7 @@ WINE_RUN=$1 PROBE=$2 PLANTED=$3 LIBRARY=$4 DEPENDENCY=$5 SETUP=$6 MKSETUP=$7 DRI
 DISPLAY_FILE=$9 SAMPLE=${10}
 T=$(dirname "$PROBE")/dll-search-test
 rm -rf "$T"
-mkdir -p "$T/downloads" "$T/lib"
+mkdir -p "$T/downloads" "$T/lib" "$T/lone"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 win() { echo "Z:$1" | tr / '\\'; }
 crlf() { sed 's/$/\r/'; }
@@ -39,12 +40,15 @@ cp "$PROBE" "$T/downloads/"
 cp "$PLANTED" "$T/downloads/uxtheme.dll"
 cp "$PLANTED" "$T/downloads/$dep"
 cp "$LIBRARY" "$DEPENDENCY" "$T/lib/"
+cp "$LIBRARY" "$T/lone/"
 library=$(win "$T/lib/$(basename "$LIBRARY")")
+lone=$(win "$T/lone/$(basename "$LIBRARY")")
 
 # mode NAME: whether the planted DLL of that name was loaded (yes or no).
 while read -r mode name planted; do
   rm -f "$T"/downloads/*.loaded
   [ "$name" = LIBRARY ] && name=$library
+  [ "$name" = LONE_LIBRARY ] && name=$lone
   "$WINE_RUN" "$T/downloads/$(basename "$PROBE")" "$mode" "$name" >"$T/probe.txt" 2>&1 \
     || { cat "$T/probe.txt"; fail "probe $mode $name failed"; }
   loaded=no
@@ -57,15 +61,19 @@ restricted uxtheme.dll  no
 system     uxtheme.dll  no
 plain      LIBRARY      yes
 installed  LIBRARY      no
+plain      LONE_LIBRARY yes
+installed  LONE_LIBRARY no
 EOF2
 "$WINE_RUN" "$T/downloads/$(basename "$PROBE")" installed "$dep" | grep -q "^not loaded" \
   || fail "a library given without its folder was loaded"
 
-# The real Setup.exe, walked through its wizard: it calls the library and
-# removes the installation again.
+# The real Setup.exe, walked through its wizard: it calls the library that
+# ships its import, passes over the one that does not, and removes the
+# installation again.
 P=$T/product
-mkdir -p "$P/Main"
+mkdir -p "$P/Main/Lone"
 cp "$LIBRARY" "$DEPENDENCY" "$P/Main/"
+cp "$LIBRARY" "$P/Main/Lone/"
 cp "$SAMPLE/Setup.jpg" "$P/"
 printf 'Licence\r\n' >"$P/Setup.lic"
 crlf >"$P/Setup.ini" <<EOF2
@@ -76,6 +84,7 @@ DefaultFolder=Planted Test\\Echo
 [Components]
 Main=\$ProgramFolder
 [CallLibraries]
+Initialize=\$ProgramFolder\\Lone\\$(basename "$LIBRARY")
 Initialize=\$ProgramFolder\\$(basename "$LIBRARY")
 EOF2
 rm -f "$T"/downloads/*.loaded
@@ -89,5 +98,6 @@ dest=$prefix/drive_c/$(echo "${dest#?:\\}" | tr '\\' /)
 [ -z "$(ls "$T"/downloads/*.loaded 2>/dev/null)" ] \
   || fail "Setup.exe loaded a planted DLL: $(cat "$T"/downloads/*.loaded)"
 [ -f "$dest/called.txt" ] || fail "the library was not called: $(ls "$dest" 2>&1)"
+[ ! -f "$dest/Lone/called.txt" ] || fail "the library without its import was called"
 rm -rf "$dest"
 echo "dll search: all checks passed"
