@@ -39,16 +39,20 @@ TReplacingFile::TReplacingFile(const std::string& Target) : FTarget(Target)
             ThrowCreateError(Target, GetLastError());
     }
     // Beside the target, so that the final move stays on its drive. Where
-    // no name can be made (a path near MAX_PATH) the file is written in place.
+    // no name can be made the file fails: written in place, a failed write
+    // would leave neither the old nor the new file. GetTempFileName takes a
+    // folder of at most MAX_PATH - 14 characters; Wine's does not check.
+    const std::string Folder = ExtractFilePath(Target);
+    if (Folder.size() > MAX_PATH - 14)
+        ThrowCreateError(Target, ERROR_FILENAME_EXCED_RANGE);
     char Name[MAX_PATH];
-    if (GetTempFileNameA(ExtractFilePath(Target).c_str(), "stp", 0, Name) != 0)
-        FTemporary = Name;
+    if (GetTempFileNameA(Folder.c_str(), "stp", 0, Name) == 0)
+        ThrowCreateError(Target, GetLastError());
+    FTemporary = Name;
     try {
-        FStream = std::make_unique<TFileStream>(FTemporary.empty() ? Target : FTemporary,
-                                                FileMode::Create);
+        FStream = std::make_unique<TFileStream>(FTemporary, FileMode::Create);
     } catch (...) {
-        if (!FTemporary.empty())
-            DeleteFileA(FTemporary.c_str());
+        DeleteFileA(FTemporary.c_str());
         throw;
     }
 }

@@ -12,7 +12,8 @@
 class TReplacingFile {
 public:
     // Fails with the file-creation error of Target when it exists and cannot
-    // be replaced (read-only, or open without sharing in another program).
+    // be replaced (read-only, open without sharing in another program, or in
+    // a folder whose path leaves no room for a temporary name beside it).
     explicit TReplacingFile(const std::string& Target);
     // Without Commit: the new content is discarded, the earlier file kept.
     ~TReplacingFile();

@@ -223,6 +223,23 @@ TEST_F(InstallerTest, UncreatableTargetRaisesAndLogsNothingForIt)
         EXPECT_NE(Line[0], 'F') << Line;
 }
 
+TEST_F(InstallerTest, ExistingFileWithoutRoomForATemporaryNameIsLeftAsItWas)
+{
+    // A folder path of 248 characters leaves no room for a temporary name
+    // (at most 246), while the file's own path still fits.
+    const std::string D = Work + std::string(248 - Work.size() - 1, 'x') + "\\";
+    ASSERT_TRUE(CreateDirectoryA(D.c_str(), nullptr)) << D;
+    WriteFileBytes(D + "Echo.dll", "mine");
+    TInstaller I;
+    try {
+        I.ExtractFolder("VstX", D, 0);
+        FAIL() << "extracted";
+    } catch (const EFCreateError& E) {
+        EXPECT_NE(E.Message.find(D + "Echo.dll"), std::string::npos) << E.Message;
+    }
+    EXPECT_EQ(ReadFileText(D + "Echo.dll"), "mine");
+}
+
 TEST_F(InstallerTest, CorruptOrMissingDataFailsConstruction)
 {
     std::vector<uint8_t> Bytes = Product().Build();
