@@ -530,14 +530,24 @@ EOF
 [ -f "$T/Programs/Wizard Ready/Uninst.exe" ] || fail "Wizard Ready: not installed"
 sleep 1
 [ -z "$(ls "$T/Programs/Wizard Ready"/*.log 2>/dev/null)" ] || fail "Wizard Ready: the close box opened or started something"
-# A broken installer shows its error, with a full stop, in a box captioned
-# with the program's title at that moment, and ends with exit code 0 without
-# showing the wizard: bad setup data while the title is still "Setup", a
-# side picture that is nowhere once the caption is the product's.
-product "Wizard Picture" 1.00
-rm "$T/Wizard Picture/product/Setup.jpg"
-"$MKSETUP" build "$T/Wizard Picture/product" -o "$T/Wizard Picture/Setup.exe" --stub "$SETUP" --version 1.00 \
-  >/dev/null 2>&1 || fail "Wizard Picture: packing failed"
+# A broken installer shows its error, with a full stop unless it ends in a
+# bracket, in a box captioned with the program's title at that moment, and
+# ends with exit code 0 without showing the wizard: bad setup data while the
+# title is still "Setup", a side picture that is nowhere or too large to
+# decode once the caption is the product's. The large one lies beside
+# Setup.exe, as in a downloads folder: a header claiming 43690 x 32769
+# pixels, whose bitmap size a 32-bit program would overflow.
+pictureless() {  # NAME: the product packed without its side picture
+  product "$1" 1.00
+  rm "$T/$1/product/Setup.jpg"
+  "$MKSETUP" build "$T/$1/product" -o "$T/$1/Setup.exe" --stub "$SETUP" --version 1.00 \
+    >/dev/null 2>&1 || fail "$1: packing failed"
+}
+pictureless "Wizard Picture"
+pictureless "Wizard Large Picture"
+cp "$SAMPLE/Setup.jpg" "$T/Wizard Large Picture/"
+frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$SAMPLE/Setup.jpg" | head -n 1 | cut -d: -f1)
+printf '\200\001\252\252' | dd of="$T/Wizard Large Picture/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null
 mkdir -p "$T/Wizard Stub"
 cp "$SETUP" "$T/Wizard Stub/Setup.exe"
 product "Wizard Damaged" 1.00
@@ -551,6 +561,8 @@ broken() {  # NAME TITLE MESSAGE
 }
 broken "Wizard Picture" "Wizard Picture Setup" \
   "Cannot open file \"$(win "$T/Wizard Picture/Setup.jpg")\". File not found."
+broken "Wizard Large Picture" "Wizard Large Picture Setup" \
+  "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
 broken "Wizard Stub" Setup "Cannot open file \"$(win "$T/Wizard Stub/Setup.dat")\". File not found."
 broken "Wizard Damaged" Setup "The installer appears to be corrupted. Please download it again."
 
