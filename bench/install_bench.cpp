@@ -10,6 +10,7 @@
 #include "common/ProgramFile.h"
 #include "config/SetupInstaller.h"
 #include "data/Uninstaller.h"
+#include "ui/Forms.h"
 
 #include "WinClock.h"
 
@@ -20,11 +21,21 @@
 
 namespace {
 
-// Times the components step: from "Copying files..." to the next status.
+// Times the components step: from "Copying files..." to the next status, and
+// within it the time that keeping a window answering takes, done as the
+// wizard does it.
 class TTimedProgress : public IInstallProgress {
 public:
-    double CopyStart = 0, CopyEnd = 0;
+    double CopyStart = 0, CopyEnd = 0, Answering = 0;
+    long Calls = 0;
     void SetProgress(int) override {}
+    void KeepAnswering() override
+    {
+        const double Start = Seconds();
+        Poll.Poll();
+        Answering += Seconds() - Start;
+        ++Calls;
+    }
     void SetStatus(const std::string& Text) override
     {
         if (Text == "Copying files...")
@@ -32,6 +43,9 @@ public:
         else if (CopyStart > 0 && CopyEnd == 0)
             CopyEnd = Seconds();
     }
+
+private:
+    TAnsweringPoll Poll;
 };
 
 int Install(const std::string& Dest)
@@ -45,8 +59,11 @@ int Install(const std::string& Dest)
     TTimedProgress Progress;
     Model.Install(Progress);
     const double End = Seconds();
-    std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start,
-                Progress.CopyEnd - Progress.CopyStart, End - Start);
+    const double Copy = Progress.CopyEnd - Progress.CopyStart;
+    std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start, Copy,
+                End - Start);
+    std::printf("install: keeping the window answering: %ld calls, %.2f ms, %.3f %% of the components step\n",
+                Progress.Calls, Progress.Answering * 1000, Copy > 0 ? Progress.Answering * 100 / Copy : 0.0);
     return 0;
 }
 
