@@ -738,9 +738,8 @@ void PauseDroppingInput(DWORD Ms)
 
 void TAnsweringPoll::Poll()
 {
-    const DWORD Now = GetTickCount();
-    if (Now - FLast < 50)
+    if (!Due())
         return;
-    FLast = Now;
+    FLast = GetTickCount();
     ProcessMessagesDroppingInput();
 }

@@ -239,6 +239,8 @@ void PauseDroppingInput(DWORD Ms);
 // answering at a cost too small to measure.
 class TAnsweringPoll {
 public:
+    // Whether Poll would handle messages now.
+    bool Due() const { return GetTickCount() - FLast >= 50; }
     void Poll();
 
 private:
