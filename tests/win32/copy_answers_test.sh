@@ -46,4 +46,12 @@ tr -d '\r' < "$T/driver.out"
 "$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK >/dev/null 2>&1 || fail "uninstall failed"
 wait
+# The uninstaller's batch file removes the folder last; the prefix may be
+# stopped once this test ends.
+i=0
+while [ -e "$T/Programs" ]; do
+  i=$((i + 1))
+  [ $i -le 150 ] || fail "the uninstaller's batch file left $T/Programs"
+  sleep 0.2
+done
 echo "copy answers: all checks passed"

@@ -63,8 +63,8 @@ within_30s() {
   done
 }
 wait_gone() { within_30s "still there: $1" [ ! -e "$1" ]; }
-# Each batch file deletes itself last.
-no_batches() { [ -z "$(find "$PREFIX/drive_c" -iname 'Uninst-*.bat')" ]; }
+# Each batch file deletes itself last; those of other tests do not count.
+no_batches() { [ -z "$(find "$PREFIX/drive_c" -iname 'Uninst-*.bat' -exec grep -lF "$(win "$T")" {} +)" ]; }
 
 install
 listed || fail "registration not listed"
