@@ -10,6 +10,7 @@
 #include "common/ProgramFile.h"
 #include "config/SetupInstaller.h"
 #include "data/Uninstaller.h"
+#include "ui/Forms.h"
 
 #include "WinClock.h"
 
@@ -20,11 +21,26 @@
 
 namespace {
 
-// Times the components step: from "Copying files..." to the next status.
+// Times the components step: from "Copying files..." to the next status, and
+// within it the time that keeping a window answering takes, done as the
+// wizard does it. Only the polls that handle messages are timed one by one;
+// the cheap check of the others costs less than the clock, so it is timed
+// afterwards over as many calls.
 class TTimedProgress : public IInstallProgress {
 public:
-    double CopyStart = 0, CopyEnd = 0;
+    double CopyStart = 0, CopyEnd = 0, Handling = 0;
+    long Calls = 0, Handled = 0;
     void SetProgress(int) override {}
+    void KeepAnswering() override
+    {
+        ++Calls;
+        if (!Poll.Due())
+            return;
+        const double Start = Seconds();
+        Poll.Poll();
+        Handling += Seconds() - Start;
+        ++Handled;
+    }
     void SetStatus(const std::string& Text) override
     {
         if (Text == "Copying files...")
@@ -32,6 +48,19 @@ public:
         else if (CopyStart > 0 && CopyEnd == 0)
             CopyEnd = Seconds();
     }
+    // The time of Calls checks that find nothing to do.
+    double CheckingTime() const
+    {
+        const TAnsweringPoll Fresh;
+        const double Start = Seconds();
+        // Each check calls the system, so the loop is not optimized away.
+        for (long I = 0; I < Calls; ++I)
+            Fresh.Due();
+        return Seconds() - Start;
+    }
+
+private:
+    TAnsweringPoll Poll;
 };
 
 int Install(const std::string& Dest)
@@ -45,8 +74,13 @@ int Install(const std::string& Dest)
     TTimedProgress Progress;
     Model.Install(Progress);
     const double End = Seconds();
-    std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start,
-                Progress.CopyEnd - Progress.CopyStart, End - Start);
+    const double Copy = Progress.CopyEnd - Progress.CopyStart;
+    std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start, Copy,
+                End - Start);
+    const double Answering = Progress.Handling + Progress.CheckingTime();
+    std::printf("install: keeping the window answering: %ld calls, %ld handling messages, %.2f ms, "
+                "%.3f %% of the components step\n",
+                Progress.Calls, Progress.Handled, Answering * 1000, Copy > 0 ? Answering * 100 / Copy : 0.0);
     return 0;
 }
 

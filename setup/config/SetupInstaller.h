@@ -17,6 +17,9 @@ public:
     virtual ~IInstallProgress() = default;
     virtual void SetProgress(int Percent) = 0;
     virtual void SetStatus(const std::string& Text) = 0;
+    // Called again and again while files are copied, which can take minutes:
+    // a window keeps answering from here. Must be cheap when called often.
+    virtual void KeepAnswering() = 0;
 };
 
 class TSetupInstaller : public TSetupModel {
@@ -47,7 +50,10 @@ public:
     int64_t ComputeRequiredSpace() const;
     // Raises ESetupError when the destination drive is short of space.
     void CheckDiskSpace() const;
+    // Moves the bar from From to To in proportion to the bytes copied.
     void InstallComponents(IInstallProgress& Progress, int From, int To);
+    // The bytes that InstallComponents extracts: a bundle's lines once per pass.
+    int64_t CopySize();
     void ExtractComponents(const TSetupBundleItem* Item);
     void RunCallLibraries();
     void WriteInstallLocation();

@@ -95,8 +95,10 @@ private:
 // Flush hands that error over.
 class TFileWriter : public TInflateTarget {
 public:
-    TFileWriter()
-        : FFree(Checked(CreateSemaphoreA(nullptr, BlockCount, BlockCount, nullptr))),
+    // OnFill is told the count of each run of bytes inflated.
+    explicit TFileWriter(std::function<void(size_t Count)> OnFill)
+        : FOnFill(std::move(OnFill)),
+          FFree(Checked(CreateSemaphoreA(nullptr, BlockCount, BlockCount, nullptr))),
           FFilled(Checked(CreateSemaphoreA(nullptr, 0, BlockCount, nullptr))),
           FThread(Checked(CreateThread(nullptr, 0, &TFileWriter::ThreadMain, this, 0, nullptr)))
     {
@@ -152,6 +154,7 @@ public:
         TBlock& B = FBlocks[FProduce];
         B.Count += Count;
         B.Pieces.back().Count += Count;
+        FOnFill(Count);
     }
 
     void EndFile()
@@ -293,6 +296,7 @@ private:
         }
     }
 
+    std::function<void(size_t Count)> FOnFill;
     TKernelHandle FFree, FFilled;
     TBlock FBlocks[BlockCount];
     int FProduce = 0;
@@ -307,6 +311,7 @@ private:
 
 // What extracting one folder uses throughout.
 struct TExtraction {
+    explicit TExtraction(std::function<void(size_t Count)> OnFill) : Writer(std::move(OnFill)) {}
     TEntryInflater Inflater;
     TFileWriter Writer;
 };
@@ -363,7 +368,7 @@ int64_t TInstaller::ExtractFolder(const std::string& FolderName, const std::stri
     const int64_t End = Stream->Position() + Folder.DataLength;
     if (Dest.empty())
         return ExtractEntries(*Stream, End, Dest, Date, 1, nullptr);
-    TExtraction Extraction;
+    TExtraction Extraction([this](size_t Count) { AddBytesDone(static_cast<int64_t>(Count)); });
     try {
         ExtractEntries(*Stream, End, Dest, Date, 1, &Extraction);
     } catch (...) {
@@ -412,6 +417,8 @@ int64_t TInstaller::ExtractEntries(TStream& Stream, int64_t LevelEnd, const std:
                 FinishWrites(Extraction->Writer);
             if (!Target.empty() && (Overwrite || !FileExists(Target)))
                 ExtractFile(Stream, Target, Entry, Date, *Extraction);
+            else
+                AddBytesDone(Entry.Size);
         }
         Stream.SetPosition(Next);
     }
@@ -437,6 +444,13 @@ void TInstaller::FinishWrites(TFileWriter& Writer)
     Log.insert(Log.end(), Lines.begin(), Lines.end());
     if (Error)
         std::rethrow_exception(Error);
+}
+
+void TInstaller::AddBytesDone(int64_t Count)
+{
+    BytesDone += Count;
+    if (OnProgress)
+        OnProgress(BytesDone);
 }
 
 std::unique_ptr<TMemoryStream> TInstaller::LoadFile(const std::string& FileName)

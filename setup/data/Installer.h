@@ -24,6 +24,9 @@ struct TEntryHeader;
 // May change the target path of a file about to be extracted, or empty it to
 // skip the file.
 using TFileNameEvent = std::function<void(TInstaller& Sender, std::string& FileName)>;
+// Told the bytes of the files dealt with so far (BytesDone), often: after each
+// file and at least every 256 KiB of a large one.
+using TProgressEvent = std::function<void(int64_t BytesDone)>;
 
 class TInstaller {
 public:
@@ -38,6 +41,9 @@ public:
     int32_t FileDate = 0;
     TLogLines Log;
     TFileNameEvent OnFileName;
+    TProgressEvent OnProgress;
+    // Bytes of the files extracted, or passed over, by ExtractFolder so far.
+    int64_t BytesDone = 0;
     bool Overwrite = true;
     std::string ResourceName;
     TProgramVersion Version;
@@ -80,6 +86,7 @@ private:
                      int32_t Date, TExtraction& Extraction);
     // Waits for the writer, logs the files it committed, then raises its error.
     void FinishWrites(TFileWriter& Writer);
+    void AddBytesDone(int64_t Count);
 
     int64_t FDataEnd = 0;
 };

@@ -16,6 +16,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int64_t SpaceReserve = 1048576;
@@ -113,19 +115,47 @@ void TSetupInstaller::CheckDiskSpace() const
 
 void TSetupInstaller::InstallComponents(IInstallProgress& Progress, int From, int To)
 {
-    if (IsBundle) {
-        int Selected = 0;
-        for (const auto& Item : BundleItems)
-            Selected += Item->Selected ? 1 : 0;
-        int K = 0;
-        for (const auto& Item : BundleItems) {
-            if (!Item->Selected)
-                continue;
-            Progress.SetProgress(From + K++ * (To - From) / Selected);
-            ExtractComponents(Item.get());
+    const int64_t Total = CopySize();
+    int Shown = From;
+    Installer->BytesDone = 0;
+    Installer->OnProgress = [&](int64_t Done) {
+        const int Percent = Total > 0 ? From + static_cast<int>((To - From) * std::min(Done, Total) / Total) : From;
+        if (Percent != Shown) {
+            Shown = Percent;
+            Progress.SetProgress(Percent);
         }
+        Progress.KeepAnswering();
+    };
+    try {
+        if (IsBundle)
+            for (const auto& Item : BundleItems)
+                if (Item->Selected)
+                    ExtractComponents(Item.get());
+        ExtractComponents(nullptr);
+    } catch (...) {
+        Installer->OnProgress = nullptr;
+        throw;
     }
-    ExtractComponents(nullptr);
+    Installer->OnProgress = nullptr;
+}
+
+int64_t TSetupInstaller::CopySize()
+{
+    const auto PassSize = [this](const TSetupBundleItem* Item) {
+        int64_t Sum = 0;
+        for (const std::string& Line : Components) {
+            const std::string Folder = ExpandFolders(LineName(Line), Item);
+            if (!Folder.empty() && !ExpandFolders(LineValue(Line), Item).empty())
+                Sum += Installer->FolderSize(Folder);
+        }
+        return Sum;
+    };
+    int64_t Sum = PassSize(nullptr);
+    if (IsBundle)
+        for (const auto& Item : BundleItems)
+            if (Item->Selected)
+                Sum += PassSize(Item.get());
+    return Sum;
 }
 
 void TSetupInstaller::ExtractComponents(const TSetupBundleItem* Item)

@@ -1,12 +1,13 @@
 #include "UninstallRun.h"
 
+#include "SelfDeleteBatch.h"
+
 #include "app/StringIds.h"
 #include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
-#include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
 #include "ui/Application.h"
@@ -17,15 +18,8 @@
 #include <string_view>
 
 #include <windows.h>
-#include <shellapi.h>
 
 namespace {
-
-// cmd expands "%" even inside quotes; "%%" is a literal one.
-std::string BatchQuoted(const std::string& Path)
-{
-    return "\"" + ReplaceAll(Path, "%", "%%") + "\"";
-}
 
 std::string FormatWith(const std::string& Format, const std::string& Value)
 {
@@ -151,44 +145,7 @@ void TUninstaller::DeleteRegistryKey(HKEY Root, const std::string& Key)
     TRegistry(Root).DeleteKey(Key);
 }
 
-std::vector<std::string> SelfDeleteBatchLines(const std::string& ProgramFile,
-                                              const std::vector<std::string>& DeferredFolders,
-                                              const std::string& BatchFile)
-{
-    const std::string Program = BatchQuoted(ProgramFile);
-    // The program file goes once its process has ended; retry once a second
-    // for at most two minutes, so a file that never goes does not leave a
-    // hidden process behind.
-    std::vector<std::string> Lines = {
-        "@echo off",
-        "set tries=0",
-        ":Repeat",
-        "del " + Program,
-        "if not exist " + Program + " goto Deleted",
-        "set /a tries=tries+1",
-        "if %tries% geq 120 goto Deleted",
-        "ping -n 2 127.0.0.1 >nul",
-        "goto Repeat",
-        ":Deleted",
-    };
-    for (const std::string& Folder : DeferredFolders)
-        Lines.push_back("rd " + BatchQuoted(RemoveBackslash(Folder)));
-    Lines.push_back("del " + BatchQuoted(BatchFile));
-    return Lines;
-}
-
 void TUninstaller::DeleteSelf()
 {
-    char Temp[MAX_PATH + 1];
-    const DWORD Len = GetTempPathA(sizeof Temp, Temp);
-    const std::string Folder = Len == 0 || Len > MAX_PATH ? std::string("C:\\") : AddBackslash(std::string(Temp, Len));
-    const std::string BatchFile = Folder + "Uninstall.bat";
-    std::string Text;
-    for (const std::string& Line : SelfDeleteBatchLines(ProgramFileName(), DeferredFolders, BatchFile))
-        Text += Line + "\r\n";
-    {
-        TFileStream File(BatchFile, FileMode::Create);
-        File.WriteBuffer(Text.data(), Text.size());
-    }
-    ShellExecuteA(Application().Handle(), nullptr, BatchFile.c_str(), nullptr, nullptr, SW_HIDE);
+    StartSelfDeleteBatch(ProgramFileName(), DeferredFolders);
 }

@@ -18,8 +18,3 @@ public:
     void Run();
 };
 
-// The lines of the batch file that deletes ProgramFile once its process has
-// ended, then removes the deferred folders and itself.
-std::vector<std::string> SelfDeleteBatchLines(const std::string& ProgramFile,
-                                              const std::vector<std::string>& DeferredFolders,
-                                              const std::string& BatchFile);

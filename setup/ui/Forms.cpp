@@ -691,7 +691,16 @@ void RunMessageLoop(TForm& MainForm)
     }
 }
 
-void ProcessMessages()
+namespace {
+
+bool IsUserInput(UINT Message)
+{
+    return (Message >= WM_KEYFIRST && Message <= WM_KEYLAST) ||
+           (Message >= WM_MOUSEFIRST && Message <= WM_MOUSELAST) ||
+           (Message >= WM_NCMOUSEMOVE && Message <= WM_NCXBUTTONDBLCLK) || Message == WM_SYSCOMMAND;
+}
+
+void HandleWaitingMessages(bool DropInput)
 {
     MSG Message;
     while (PeekMessageA(&Message, nullptr, 0, 0, PM_REMOVE)) {
@@ -699,7 +708,38 @@ void ProcessMessages()
             PostQuitMessage(static_cast<int>(Message.wParam));
             return;
         }
+        if (DropInput && IsUserInput(Message.message))
+            continue;
         TranslateMessage(&Message);
         DispatchMessageA(&Message);
     }
+}
+
+}  // namespace
+
+void ProcessMessages()
+{
+    HandleWaitingMessages(false);
+}
+
+void ProcessMessagesDroppingInput()
+{
+    HandleWaitingMessages(true);
+}
+
+void PauseDroppingInput(DWORD Ms)
+{
+    const DWORD Start = GetTickCount();
+    for (DWORD Passed = 0; Passed < Ms; Passed = GetTickCount() - Start) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, Ms - Passed, QS_ALLINPUT);
+        ProcessMessagesDroppingInput();
+    }
+}
+
+void TAnsweringPoll::Poll()
+{
+    if (!Due())
+        return;
+    FLast = GetTickCount();
+    ProcessMessagesDroppingInput();
 }

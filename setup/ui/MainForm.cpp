@@ -312,23 +312,11 @@ void TMainForm::Install()
         Application().Terminate();
         return;
     }
-    DiscardQueuedInput();
+    // Clicks, keys and close requests that came while the files were copied
+    // were meant for the Copy page, where they do nothing; they must not act
+    // on the page that follows.
+    ProcessMessagesDroppingInput();
     ShowPage(pgReady);
-}
-
-// Clicks, keys and close requests that came while the files were copied were
-// meant for the Copy page, where they do nothing; they must not act on the
-// page that follows.
-void TMainForm::DiscardQueuedInput()
-{
-    const UINT Ranges[][2] = {{WM_KEYFIRST, WM_KEYLAST},
-                              {WM_MOUSEFIRST, WM_MOUSELAST},
-                              {WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK},
-                              {WM_SYSCOMMAND, WM_SYSCOMMAND}};
-    MSG Message;
-    for (const auto& Range : Ranges)
-        while (PeekMessageA(&Message, nullptr, Range[0], Range[1], PM_REMOVE))
-            continue;
 }
 
 void TMainForm::SetProgress(int Percent)
@@ -340,5 +328,10 @@ void TMainForm::SetStatus(const std::string& Text)
 {
     CopyStatusLabel->SetText(Text);
     UpdateWindow(CopyStatusLabel->Handle());
-    Sleep(500);
+    PauseDroppingInput(500);
+}
+
+void TMainForm::KeepAnswering()
+{
+    FAnswering.Poll();
 }

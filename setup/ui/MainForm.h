@@ -25,6 +25,7 @@ public:
 
     void SetProgress(int Percent) override;
     void SetStatus(const std::string& Text) override;
+    void KeepAnswering() override;
 
     // Page navigation and validation.
     int NextShownPage(int From, int Direction) const;
@@ -41,7 +42,6 @@ private:
     void FormCreate();
     void BuildPages();
     void Install();
-    void DiscardQueuedInput();
     std::string ExpandPluginText(const std::string& Text) const;
     TPageRules PageRules() const;
     // Shows the message, "%s" filled with Arg; returns the answer.
@@ -127,4 +127,5 @@ public:
 
 private:
     bool FInstallStarted = false;
+    TAnsweringPoll FAnswering;
 };

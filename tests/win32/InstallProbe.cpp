@@ -16,6 +16,7 @@ class TPrintedProgress : public IInstallProgress {
 public:
     void SetProgress(int Percent) override { std::printf("progress %d\n", Percent); }
     void SetStatus(const std::string& Text) override { std::printf("status %s\n", Text.c_str()); }
+    void KeepAnswering() override {}
 };
 
 int InstallWithoutAsking(int argc, char** argv)

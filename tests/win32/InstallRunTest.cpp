@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -41,6 +42,7 @@ public:
     std::vector<std::string> Events;
     void SetProgress(int Percent) override { Events.push_back(std::to_string(Percent)); }
     void SetStatus(const std::string& Text) override { Events.push_back(Text); }
+    void KeepAnswering() override {}
 };
 
 class TTestInstaller : public TSetupInstaller {
@@ -137,9 +139,11 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     TRecorder Progress;
     M.Install(Progress);
 
+    // Within the copy step the bar moves with the bytes of each file, the
+    // file kept by NoOverwrite included.
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
-                                                         "Copying files...", "75", "Creating settings...",
-                                                         "100"}));
+                                                         "Copying files...", "31", "35", "42", "47", "53", "59",
+                                                         "65", "70", "75", "75", "Creating settings...", "100"}));
     EXPECT_EQ(M.RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "the user's own");
     EXPECT_EQ(ReadFileText(Dest + "Presets\\Warm.fxp"), "warm");
@@ -265,9 +269,14 @@ TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
     Prepare(M);
     TRecorder Progress;
     M.Install(Progress);
-    EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
-                                                         "Copying files...", "50", "Initializing components...",
-                                                         "75", "Creating settings...", "100"}));
+    // How the bar moves within the copy step depends on how the DLL inflates.
+    std::vector<std::string>& Events = Progress.Events;
+    Events.erase(std::remove_if(Events.begin(), Events.end(),
+                                [](const std::string& E) { return E > "25" && E < "50" && E.size() == 2; }),
+                 Events.end());
+    EXPECT_EQ(Events, (std::vector<std::string>{"0", "Preparing installation...", "25", "Copying files...", "50",
+                                                "50", "Initializing components...", "75",
+                                                "Creating settings...", "100"}));
     EXPECT_EQ(ReadFileText(Dest + "called.txt"), "called\r\n");
 }
 
@@ -287,7 +296,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     TRecorder Progress;
     M.Install(Progress);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
-                                                         "Copying files...", "25", "50", "75",
+                                                         "Copying files...", "50", "75", "75",
                                                          "Creating settings...", "100"}));
     EXPECT_EQ(FileDosTime(Dest + "A\\a.txt"), M.BundleItem(0).FileDate);
     EXPECT_EQ(FileDosTime(Dest + "C\\c.txt"), M.BundleItem(2).FileDate);

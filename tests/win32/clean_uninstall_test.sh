@@ -177,7 +177,7 @@ uninstall() {
     || fail "$exe did not ask and report"
   ended || fail "$exe: exit code $?"
   [ "$(cat "$T/uninst.txt")" = "Uninstallation successfully completed." ] || fail "$exe: $(cat "$T/uninst.txt")"
-  while [ -e "$(unix_path "$exe")" ] || [ -n "$(find "$C" -iname Uninstall.bat -print -quit)" ]; do
+  while [ -e "$(unix_path "$exe")" ] || [ -n "$(find "$C" -iname 'Uninst-*.bat' -print -quit)" ]; do
     i=$((i + 1))
     [ $i -le 150 ] || fail "the batch file did not end within 30 s"
     sleep 0.2
@@ -275,7 +275,7 @@ while IFS='|' read -r -a row; do
   case=${row[0]} started=$SECONDS
   "$WINE_RUN" regedit /s "$(win "$T/reset.reg")" >/dev/null 2>&1 || fail "registry reset failed"
   rm -rf "$C/Program Files/Brindle"
-  find "$C" -iname Uninstall.bat -delete
+  find "$C" -iname 'Uninst-*.bat' -delete
   snapshot "$T/$case.before"
   for setup in "${row[@]:1}"; do
     walk_install "$setup"

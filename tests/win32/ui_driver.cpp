@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,9 @@ const char Usage[] =
     "box; key presses a key, or Alt and a letter, in the focused control; close\n"
     "asks TITLE to close as its close box does; gone waits until TITLE has closed.\n"
     "These four do not wait for the program to react.\n"
+    "answers waits until TITLE shows the text TEXT, then, while that text stays\n"
+    "shown, sends TITLE a WM_NULL every 20 ms and fails when one waits a second\n"
+    "unanswered; it prints the longest wait: \"answered N messages, longest wait M ms\".\n"
     "look waits until TITLE, a window that no other one owns, shows a painted page\n"
     "whose heading (its first text) is not TEXT, or a window that it owns, such as a\n"
     "message, is open. It prints \"window\" and TITLE's caption, then either \"heading\"\n"
@@ -51,7 +55,7 @@ struct TKey {
 };
 const TKey Keys[] = {{"ESCAPE", VK_ESCAPE}, {"RETURN", VK_RETURN}, {"TAB", VK_TAB}};
 
-enum class TVerb { Wait, WaitAndPress, Page, Look, Click, Type, Key, Close, Gone };
+enum class TVerb { Wait, WaitAndPress, Page, Look, Click, Type, Key, Close, Gone, Answers };
 struct TVerbName {
     const char* Name;
     TVerb Verb;
@@ -60,7 +64,8 @@ const TVerbName Verbs[] = {{"wait", TVerb::Wait},   {"wait-and-press", TVerb::Wa
                            {"page", TVerb::Page},   {"look", TVerb::Look},
                            {"click", TVerb::Click},
                            {"type", TVerb::Type},   {"key", TVerb::Key},
-                           {"close", TVerb::Close}, {"gone", TVerb::Gone}};
+                           {"close", TVerb::Close}, {"gone", TVerb::Gone},
+                           {"answers", TVerb::Answers}};
 
 struct TStep {
     TVerb Verb = TVerb::Wait;
@@ -132,7 +137,8 @@ bool ParseStep(char** Arg, char** End, TStep& Step)
     Step.Window.Unowned = Step.Verb == TVerb::Look;
     switch (Step.Verb) {
     case TVerb::WaitAndPress: return Step.Button.empty() != (Step.Key == 0);
-    case TVerb::Page: return !Step.Heading.empty();
+    case TVerb::Page:
+    case TVerb::Answers: return !Step.Heading.empty();
     case TVerb::Click: return !Step.Button.empty();
     case TVerb::Type: return Step.HasText;
     case TVerb::Key: return (Step.Key != 0) != (Step.Mnemonic != 0);
@@ -171,6 +177,39 @@ bool ShowsText(HWND Window, const std::string& Text)
         if (Shown == Text)
             return true;
     return false;
+}
+
+// The visible control of Window that shows Text, or nullptr.
+HWND ControlShowing(HWND Window, const std::string& Text)
+{
+    for (HWND Control : Children(Window))
+        if (IsWindowVisible(Control) && ControlText(Control) == Text)
+            return Control;
+    return nullptr;
+}
+
+// Whether Window answers messages within a second, which Windows asks before
+// it calls a window "Not Responding", for as long as it shows Text.
+bool Answers(HWND Window, const TStep& Step, const std::string& Name)
+{
+    HWND Shown = nullptr;
+    if (!PollUntil(Step.TimeoutMs, [&] { return (Shown = ControlShowing(Window, Step.Heading)) != nullptr; }))
+        return Fail("window " + Name + " did not show \"" + Step.Heading + "\"");
+    const DWORD Limit = 1000;
+    DWORD Longest = 0;
+    long Count = 0;
+    // Visibility is read without a message, so only WM_NULL waits on the window.
+    while (IsWindow(Shown) && IsWindowVisible(Shown)) {
+        const DWORD Start = GetTickCount();
+        DWORD_PTR Result = 0;
+        if (!SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_NORMAL, Limit, &Result) && IsWindow(Window))
+            return Fail("window " + Name + " did not answer within " + std::to_string(Limit) + " ms");
+        Longest = std::max(Longest, GetTickCount() - Start);
+        ++Count;
+        Sleep(20);
+    }
+    std::printf("answered %ld messages, longest wait %lu ms\n", Count, static_cast<unsigned long>(Longest));
+    return true;
 }
 
 // The first non-empty text of Window: the heading of a wizard page.
@@ -254,6 +293,8 @@ bool Run(const TStep& Step)
         return true;
     case TVerb::Look:
         return Look(Window, Step, Name);
+    case TVerb::Answers:
+        return Answers(Window, Step, Name);
     case TVerb::Click: {
         HWND Button = nullptr;
         if (!PollUntil(Step.TimeoutMs, [&] {

@@ -2,7 +2,9 @@
 # Install with Setup's twin, then run the written Uninst.exe as its own
 # process and answer its boxes through the UI driver: No removes nothing; Yes
 # removes everything logged, and the hidden batch file then deletes
-# Uninst.exe, the folders it ran in and itself. A user's own file keeps its
+# Uninst.exe, the folders it ran in and itself, also when the uninstaller was
+# started from its own folder (as a double-click in Explorer does) and when
+# two products end their uninstallers together. A user's own file keeps its
 # folder and gives the "some items could not be removed" message.
 # Usage: uninstall_e2e_test.sh MKSETUP WINE_RUN INSTALL_PROBE UI_DRIVER WINE_PREFIX
 set -eu
@@ -12,8 +14,8 @@ rm -rf "$T"
 mkdir -p "$T"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 win() { echo "Z:$1" | tr / '\\'; }
-uninstaller=
-trap '[ -z "$uninstaller" ] || pkill -P "$uninstaller" || true' EXIT
+uninstaller= second=
+trap 'for p in $uninstaller $second; do pkill -P "$p" || true; done' EXIT
 
 P=$T/product
 mkdir -p "$P/Main/Docs"
@@ -38,9 +40,10 @@ listed() { "$WINE_RUN" uninstaller --list 2>/dev/null | grep -q "Brindle E2E 1.0
 link() { find "$PREFIX/drive_c" -name 'Brindle E2E Readme.lnk' | head -n 1; }
 
 # uninstall NAME DRIVER_STEPS...: runs Uninst.exe, answers it, waits for its end.
+# It runs in its own folder, as a double-click in Explorer starts it.
 uninstall() {
   name=$1; shift
-  "$WINE_RUN" "$Dest/Uninst.exe" > "$T/$name.uninst" 2>&1 &
+  (cd "$Dest" && exec "$WINE_RUN" "$Dest/Uninst.exe") > "$T/$name.uninst" 2>&1 &
   uninstaller=$!
   "$WINE_RUN" "$DRIVER" "$@" > "$T/$name.texts" 2>&1 \
     || { cat "$T/$name.texts" "$T/$name.uninst"; fail "$name: driver failed"; }
@@ -48,14 +51,20 @@ uninstall() {
   uninstaller=
   tr -d '\r' < "$T/$name.texts" > "$T/$name.txt"
 }
-wait_gone() {  # PATH: the batch file removes it shortly after the uninstaller ends
+# within_30s FAILURE COMMAND...: the batch file works shortly after the
+# uninstaller ends; waits until COMMAND succeeds.
+within_30s() {
+  failure=$1; shift
   i=0
-  while [ -e "$1" ]; do
+  until "$@"; do
     i=$((i + 1))
-    [ $i -le 150 ] || fail "still there after 30 s: $1"
+    [ $i -le 150 ] || fail "$failure after 30 s"
     sleep 0.2
   done
 }
+wait_gone() { within_30s "still there: $1" [ ! -e "$1" ]; }
+# Each batch file deletes itself last; those of other tests do not count.
+no_batches() { [ -z "$(find "$PREFIX/drive_c" -iname 'Uninst-*.bat' -exec grep -lF "$(win "$T")" {} +)" ]; }
 
 install
 listed || fail "registration not listed"
@@ -92,8 +101,7 @@ listed && fail "registration left"
 "$WINE_RUN" reg query 'HKLM\Software\Brindle E2E\Echo\1.0' >/dev/null 2>&1 && fail "version key left"
 wait_gone "$Dest/Uninst.exe"
 wait_gone "$Base"
-bat=$(find "$PREFIX/drive_c" -name Uninstall.bat)
-[ -z "$bat" ] || { sleep 2; [ -z "$(find "$PREFIX/drive_c" -name Uninstall.bat)" ] || fail "batch file left: $bat"; }
+within_30s "batch files left" no_batches
 [ -d "$T/Programs" ] || fail "a folder that existed before was removed"
 
 # A user's own file: its folder stays and the message says so.
@@ -106,4 +114,38 @@ grep -q "Some items could not be removed" "$T/user.txt" && grep -q "remove items
 [ -f "$Dest/Docs/Notes.txt" ] && [ ! -e "$Dest/Docs/Manual.txt" ] || fail "wrong files removed"
 wait_gone "$Dest/Uninst.exe"
 [ -d "$Dest" ] || fail "the folder holding the user's file was removed"
+
+# Two products whose uninstallers end together: each batch file removes its
+# own product's uninstaller and folders.
+P2=$T/second
+mkdir -p "$P2/Main"
+printf '[Setup]\r\nProductName=Brindle Second\r\nRegistryRoot=Software\\Brindle Second\\Echo\r\nDefaultFolder=Echo\r\n' > "$P2/Setup.ini"
+printf '[Components]\r\nMain=$ProgramFolder\r\n' >> "$P2/Setup.ini"
+printf 'Licence\r\n' > "$P2/Setup.lic"
+printf 'readme' > "$P2/Main/Readme.txt"
+"$MKSETUP" build "$P2" -o "$T/Second.exe" --stub "$PROBE" --version 1.00 >/dev/null
+Base2="$T/Programs/Brindle Second"
+Dest2="$Base2/Echo"
+"$WINE_RUN" "$T/Second.exe" "$(win "$Dest2")" > "$T/second-install.txt" 2>&1 \
+  || { cat "$T/second-install.txt"; fail "second install failed"; }
+rm -r "$Base"
+install
+"$WINE_RUN" "$Dest/Uninst.exe" > "$T/first.uninst" 2>&1 &
+uninstaller=$!
+"$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" --then wait --title Information > "$T/first.texts" 2>&1 \
+  || { cat "$T/first.texts"; fail "first: driver failed"; }
+"$WINE_RUN" "$Dest2/Uninst.exe" > "$T/second.uninst" 2>&1 &
+second=$!
+"$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" \
+  --then wait-and-press --title Information --button OK --print-text \
+  --then wait-and-press --title Information --button OK --print-text > "$T/together.texts" 2>&1 \
+  || { cat "$T/together.texts"; fail "together: driver failed"; }
+[ "$(tr -d '\r' < "$T/together.texts" | grep -cx "Uninstallation successfully completed.")" = 2 ] \
+  || fail "together: $(cat "$T/together.texts")"
+wait "$uninstaller" || fail "first: Uninst.exe exit code $?"
+wait "$second" || fail "second: Uninst.exe exit code $?"
+uninstaller= second=
+wait_gone "$Base"
+wait_gone "$Base2"
+within_30s "batch files left" no_batches
 echo "uninstall end to end: all checks passed"

@@ -1,0 +1,57 @@
+#!/bin/sh
+# The wizard keeps answering while it copies a large product: Windows shows a
+# window that leaves a message unanswered for 5 seconds as "Not Responding"
+# and offers to close it. The product (a few hundred MB of sparse files, made
+# here) is installed through the real wizard while the UI driver sends the
+# window a message every 20 ms and fails when one waits a second.
+# Usage: copy_answers_test.sh WINE_RUN SETUP MKSETUP UI_DRIVER SAMPLE_DIR
+set -eu
+WINE_RUN=$1 SETUP=$2 MKSETUP=$3 DRIVER=$4 SAMPLE=$5
+T=$(dirname "$DRIVER")/copy-answers
+rm -rf "$T"
+mkdir -p "$T/product/Main"
+setup=
+trap '[ -z "$setup" ] || pkill -P "$setup" || true; rm -rf "$T/product" "$T/Programs"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+win() { echo "Z:$1" | tr / '\\'; }
+
+P=$T/product
+printf '[Setup]\r\nProductName=Brindle Samples\r\nRegistryRoot=Software\\Brindle Samples\\Echo\r\nDefaultFolder=Samples\r\n' > "$P/Setup.ini"
+printf '[Components]\r\nMain=$ProgramFolder\r\n' >> "$P/Setup.ini"
+printf 'Licence\r\n' > "$P/Setup.lic"
+cp "$SAMPLE/Setup.jpg" "$P/"
+for i in 1 2 3 4 5 6; do truncate -s 64M "$P/Main/Samples $i.wav"; done
+"$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$SETUP" --version 1.00 >/dev/null
+
+title="Brindle Samples Setup"
+"$WINE_RUN" "$T/Setup.exe" > "$T/setup.out" 2>&1 &
+setup=$!
+"$WINE_RUN" "$DRIVER" page --title "$title" --heading "Welcome to Brindle Samples Setup" \
+  --then click --title "$title" --button "&Next >" \
+  --then page --title "$title" --heading "License Agreement" \
+  --then click --title "$title" --button "&Yes" \
+  --then page --title "$title" --heading "Destination Folder" \
+  --then type --title "$title" --text "$(win "$T/Programs/Samples")" \
+  --then click --title "$title" --button "&Install" \
+  --then answers --title "$title" --heading "Copying Files" \
+  --then page --title "$title" --heading "Installation Completed" \
+  --then click --title "$title" --button "Show &Readme.txt" \
+  --then click --title "$title" --button "&Finish" > "$T/driver.out" 2>&1 \
+  || { cat "$T/driver.out" "$T/setup.out"; fail "the driver failed"; }
+wait "$setup" || fail "Setup's exit code $?"
+setup=
+[ "$(stat -c %s "$T/Programs/Samples/Samples 6.wav")" = 67108864 ] || fail "not installed"
+tr -d '\r' < "$T/driver.out"
+"$WINE_RUN" "$T/Programs/Samples/Uninst.exe" >/dev/null 2>&1 &
+"$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" \
+  --then wait-and-press --title Information --button OK >/dev/null 2>&1 || fail "uninstall failed"
+wait
+# The uninstaller's batch file removes the folder last; the prefix may be
+# stopped once this test ends.
+i=0
+while [ -e "$T/Programs" ]; do
+  i=$((i + 1))
+  [ $i -le 150 ] || fail "the uninstaller's batch file left $T/Programs"
+  sleep 0.2
+done
+echo "copy answers: all checks passed"
