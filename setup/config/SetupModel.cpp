@@ -7,6 +7,9 @@
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 const char* const DefaultCompleteMessage =
@@ -30,6 +33,17 @@ int32_t ItemFileDate(int32_t SetupFileDate, const TProgramVersion& Version)
     return DateTimeToDosDateTime(
         EncodeDateTime({Day.Year, Day.Month, Day.Day, Hours, Minutes, 0, 0}));
 }
+
+// The named folder variables and the folders they stand for.
+constexpr std::pair<const char*, std::string TSetupModel::*> NamedFolders[] = {
+    {"$Documents", &TSetupModel::MyDocumentsFolder},
+    {"$ProgramFolder", &TSetupModel::ProgramFolder},
+    {"$VstPluginFolder", &TSetupModel::VstPluginFolder},
+    {"$Vst3ProgramFolder", &TSetupModel::ProgramFolder},
+    {"$Vst3PluginFolder", &TSetupModel::Vst3PluginFolder},
+    {"$DigiPluginFolder", &TSetupModel::DigiPluginFolder},
+    {"$ApplicationData", &TSetupModel::ApplicationDataFolder},
+};
 
 }  // namespace
 
@@ -166,19 +180,26 @@ std::string TSetupModel::ExpandFolders(const std::string& Text, const TSetupBund
         if (Contains(R, Variable))
             R = ReplaceFirst(R, Variable, RemoveBackslash(FolderValue(I)));
     }
-    const std::pair<const char*, const std::string*> Named[] = {
-        {"$Documents", &MyDocumentsFolder},       {"$ProgramFolder", &ProgramFolder},
-        {"$VstPluginFolder", &VstPluginFolder},   {"$Vst3ProgramFolder", &ProgramFolder},
-        {"$Vst3PluginFolder", &Vst3PluginFolder}, {"$DigiPluginFolder", &DigiPluginFolder},
-        {"$ApplicationData", &ApplicationDataFolder},
-    };
-    for (const auto& [Variable, Folder] : Named)
-        R = ReplaceFirst(R, Variable, RemoveBackslash(*Folder));
+    for (const auto& [Variable, Folder] : NamedFolders)
+        R = ReplaceFirst(R, Variable, RemoveBackslash(this->*Folder));
     if (Item) {
         R = ReplaceAll(R, "$BundleItemProductName", Item->ProductName);
         R = ReplaceAll(R, "$BundleItem", Item->Name);
     }
     return R;
+}
+
+bool TSetupModel::StartsWithFolderVariable(const std::string& Text) const
+{
+    for (const auto& Named : NamedFolders)
+        if (Text.compare(0, std::strlen(Named.first), Named.first) == 0)
+            return true;
+    for (const std::string& Line : Folders) {
+        const std::string Variable = "%" + LineName(Line);
+        if (Variable.size() > 1 && Text.compare(0, Variable.size(), Variable) == 0)
+            return true;
+    }
+    return false;
 }
 
 std::string TSetupModel::FolderValue(size_t Index) const
@@ -188,7 +209,8 @@ std::string TSetupModel::FolderValue(size_t Index) const
         return Written;
     std::string ValueName, KeyPath, Stored;
     FolderRegistryValue(Index, InstalledVersionKey, ValueName, KeyPath);
-    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, Stored) && !Stored.empty())
+    // A stored folder that is no full path would put files wherever Setup runs.
+    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, Stored) && IsAbsolutePath(Stored))
         return AddBackslash(Stored);
     return Written;
 }

@@ -111,6 +111,9 @@ public:
     // Variables.
     std::string ExpandText(const std::string& Text) const;
     std::string ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const;
+    // Whether Text begins with a folder variable: only such a text, or one
+    // that is a full path as written, can expand to a full path.
+    bool StartsWithFolderVariable(const std::string& Text) const;
     std::string FullProductName() const;
     // The key of the Windows uninstall registration: the full product name,
     // or the destination folder's name when that is blank, with every "\"

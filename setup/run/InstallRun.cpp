@@ -134,7 +134,9 @@ void TSetupInstaller::ExtractComponents(const TSetupBundleItem* Item)
         const std::string Name = LineName(Line), Destination = LineValue(Line);
         const std::string Folder = ExpandFolders(Name, Item);
         const std::string Target = ExpandFolders(Destination, Item);
-        if (Folder.empty() || Target.empty())
+        // A destination that is no full path would land wherever Setup was
+        // started from, and the uninstaller could never find it again.
+        if (Folder.empty() || !IsAbsolutePath(Target))
             continue;
         Installer->Overwrite = (ComponentOptions(Name) & 1) == 0;
         if (IsVst3Destination(Destination))
@@ -182,6 +184,8 @@ void TSetupInstaller::WriteFolderSettings()
         const std::string Folder = ExpandFolders(FolderValue(I), nullptr);
         std::string ValueName, KeyPath;
         FolderRegistryValue(I, VersionKey, ValueName, KeyPath);
+        if (!IsAbsolutePath(Folder))
+            continue;
         TRegistry Registry(HKEY_CURRENT_USER);
         if (Registry.OpenKey(KeyPath, true))
             Registry.WriteString(ValueName, AddBackslash(Folder));

@@ -78,7 +78,8 @@ bool TMainForm::ValidatePage(int Index)
         if (Folder.empty())
             Install = false;
         if (Install) {
-            if (!DirectoryExists(Folder)) {
+            // A relative folder would be found from wherever Setup runs.
+            if (!IsAbsolutePath(Folder) || !DirectoryExists(Folder)) {
                 ShowMessage(SFolderNotFound, false, Folder);
                 Input.SetFocus();
                 return false;

@@ -441,6 +441,12 @@ TEST_F(PreviousVersionTest, StoredFoldersAndOwnerCarryOverWithinAMajorVersion)
     EXPECT_EQ(M.OwnerName, "Ann");
     EXPECT_EQ(M.InstalledOwner, "Ann");
 
+    // A stored folder that is no full path would put files wherever Setup runs.
+    for (const char* Stored : {"Mine", "\\Mine", "P:Mine", ""}) {
+        M.Registry["U\\software\\brindle\\echo\\2.0\\paths"] = {{"Presets", Stored}};
+        EXPECT_EQ(M.FolderValue(0), "$Documents\\Presets") << Stored;
+    }
+
     TFakeModel& N = M;
     N.Version.SetAsString("3.00");
     N.Load(std::string(MinimalIni) + Extra);

@@ -4,6 +4,7 @@
 #include "WinTestFiles.h"
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
+#include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
 #include "common/ShellUtils.h"
@@ -294,6 +295,34 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     EXPECT_FALSE(PathExists(Dest + "B"));
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\A\\1.0", "Path").second, Dest + "A");
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\C\\3.0", "Path").second, Dest + "C");
+}
+
+// A destination that is no full path would land relative to the folder
+// Setup runs in, and the uninstaller would pass over its log lines.
+TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
+{
+    Pack("[Setup]\r\nProductName=Brindle Echo\r\nRegistryRoot=Software\\Brindle Test\\Echo\r\n"
+         "DefaultFolder=Echo\r\n[Folders]\r\nPresets=Presets Relative\r\n"
+         "[Components]\r\nMain=$ProgramFolder\r\nVstX=$VstPluginFolder\r\nDigi=%Presets\r\n");
+    const std::string Cwd = ExeFolder() + "install-work\\cwd\\";
+    ASSERT_TRUE(CreateDirectoryA(Cwd.c_str(), nullptr));
+    char Before[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryA(MAX_PATH, Before));
+    ASSERT_TRUE(SetCurrentDirectoryA(Cwd.c_str()));
+    TTestInstaller M;
+    Prepare(M);
+    M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
+    TRecorder Progress;
+    M.Install(Progress);
+    SetCurrentDirectoryA(Before);
+
+    EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "readme");
+    for (const char* Name : {"Vst Relative", "Presets Relative"})
+        EXPECT_FALSE(PathExists(Cwd + Name)) << Name;
+    for (const std::string& Line : M.Installer->Log)
+        EXPECT_TRUE(Line[0] == 'U' || Line[0] == 'M' || IsAbsolutePath(Line.substr(1))) << Line;
+    // Nor is such a folder stored for the next installation.
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "").first, 0u);
 }
 
 }  // namespace

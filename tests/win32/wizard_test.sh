@@ -305,6 +305,7 @@ show|VST Plugin Installation
 click|VST Plugin Installation|&Install the VST 2 plugin version of Wizard Checks
 pass|VST Plugin Installation|
 refuse|Pro Tools Plugin Installation|-
+refuse|Pro Tools Plugin Installation|.
 pass|Pro Tools Plugin Installation|C:\windows
 refuse|Destination Folder|
 refuse|Destination Folder|Brindle
@@ -323,6 +324,9 @@ VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version 
 The folder 'C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins' does not exist.
 Please specify an existing folder.
 Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins
+The folder '.' does not exist.
+Please specify an existing folder.
+Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit .
 Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\windows
 Could not create the folder '\'.
 Please specify a valid name.

@@ -72,6 +72,25 @@ private:
     int32_t FDate;
 };
 
+// A destination that neither is a full path nor begins with a folder
+// variable can only expand to a relative path, which the install run passes
+// over.
+void CheckDestinations(const TSetupModel& Model, const TSetupIni& Ini, const TSourceEntry& IniFile)
+{
+    for (const char* Section : {"Components", "Folders", "Shortcuts"}) {
+        const TStringList Lines = Ini.ReadSection(Section);
+        for (size_t I = 0; I < Lines.size(); ++I) {
+            const std::string Value = LineValue(Lines[I]);
+            const std::string Path = Trim(Value.substr(0, Value.find(',')));
+            if (Path.empty() || IsAbsolutePath(Path) || Model.StartsWithFolderVariable(Path))
+                continue;
+            throw EPackError(At(IniFile, Ini.LineNumberOf(Section, I)) + ": [" + Section + "] \"" +
+                             Path + "\" is no full path and would be passed over: begin it with a "
+                             "folder variable such as $ProgramFolder");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TProgramVersion& Version)
@@ -133,5 +152,6 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
                                ": warning: [Components] names the folder \"" + Folder +
                                "\", which the product folder does not have");
     }
+    CheckDestinations(Model, Ini, IniFile);
     return Warnings;
 }
