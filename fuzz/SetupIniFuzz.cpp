@@ -95,8 +95,10 @@ void UseModel(TSetupModel& Model)
         Model.ExpandFolders(Model.FolderValue(I), nullptr);
         Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
     }
-    for (const std::string& Line : Model.Shortcuts)
-        Model.ExpandFolders(Model.ExpandText(LineValue(Line)), nullptr);
+    for (const std::string& Line : Model.Shortcuts) {
+        std::string LinkName, Target;
+        Model.ShortcutLink(LineValue(Line), LinkName, Target);
+    }
     for (const std::string& Line : Model.CallLibraries)
         Model.ExpandFolders(LineValue(Line), nullptr);
 }

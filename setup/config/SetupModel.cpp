@@ -202,6 +202,16 @@ bool TSetupModel::StartsWithFolderVariable(const std::string& Text) const
     return false;
 }
 
+void TSetupModel::ShortcutLink(const std::string& Value, std::string& LinkName, std::string& Target) const
+{
+    const size_t Comma = Value.find(',');
+    Target = ExpandFolders(Trim(Value.substr(0, Comma)), nullptr);
+    LinkName = Comma == std::string::npos ? std::string() : Trim(ExpandText(Value.substr(Comma + 1)));
+    if (LinkName.empty())
+        LinkName = FileNameWithoutExt(Target);
+    LinkName = ReplaceInvalidFileNameChars(LinkName);
+}
+
 std::string TSetupModel::FolderValue(size_t Index) const
 {
     const std::string Written = LineValue(Folders.at(Index));

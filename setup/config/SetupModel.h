@@ -125,6 +125,11 @@ public:
     void SplitRegistryPath(const std::string& Path, const std::string& AVersionKey,
                            const TSetupBundleItem* Item, std::string& ValueName,
                            std::string& KeyPath) const;
+    // A [Shortcuts] value "Target[,Caption]": the link's file name without
+    // ".lnk" (the caption with text variables expanded, else the target's
+    // name without extension, made a valid file name) and the target with
+    // folder variables expanded.
+    void ShortcutLink(const std::string& Value, std::string& LinkName, std::string& Target) const;
     std::string ProductFile() const;
     std::string ReadmeFile() const;
 

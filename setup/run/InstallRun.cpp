@@ -249,21 +249,14 @@ void TSetupInstaller::CreateShortcuts()
         else if (Kind == "Desktop" && (SelectedShortcuts & scDesktop))
             Folder = GetSpecialFolder(sfDesktop);
         Folder = RemoveBackslash(Folder);
-        if (Folder.empty())
+        std::string LinkName, Target;
+        ShortcutLink(Shortcut, LinkName, Target);
+        // An empty target (a plug-in type turned off) would match every link
+        // whose target cannot be read.
+        if (Folder.empty() || LinkName.empty() || !IsAbsolutePath(Target))
             continue;
-        std::string Caption, Target;
-        const size_t Comma = Shortcut.find(',');
-        if (Comma != std::string::npos) {
-            Caption = Trim(ExpandText(Shortcut.substr(Comma + 1)));
-            Target = Trim(Shortcut.substr(0, Comma));
-        } else {
-            Caption = FileNameWithoutExt(Shortcut);
-            Target = Shortcut;
-        }
-        const std::string LinkFile = Folder + "\\" + Caption + ".lnk";
-        Target = ExpandFolders(Target, nullptr);
-        DeleteShortcutsTo(ExtractFilePath(LinkFile), Target);
-        Installer->CreateShortcut(LinkFile, Target);
+        DeleteShortcutsTo(Folder + "\\", Target);
+        Installer->CreateShortcut(Folder + "\\" + LinkName + ".lnk", Target);
     }
 }
 
@@ -272,7 +265,10 @@ void TSetupInstaller::DeleteShortcutsTo(const std::string& Folder, const std::st
     TFileEnumerator Links(Folder + "*.lnk", faReadOnly | faArchive);
     while (Links.Next()) {
         const std::string Link = Folder + Links.Name();
-        if (lstrcmpiA(GetShellLinkTarget(Link).c_str(), Target.c_str()) == 0)
+        // A link whose target cannot be read (a store app's, a shell
+        // folder's) is never one of ours.
+        const std::string LinkTarget = GetShellLinkTarget(Link);
+        if (!LinkTarget.empty() && lstrcmpiA(LinkTarget.c_str(), Target.c_str()) == 0)
             DeleteFileA(Link.c_str());
     }
 }

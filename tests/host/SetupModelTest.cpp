@@ -319,6 +319,33 @@ TEST(SetupModel, ExpandFolders)
     EXPECT_EQ(M.ExpandFolders("$DigiPluginFolder", nullptr), "");
 }
 
+TEST(SetupModel, ShortcutLinks)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) + "[Folders]\nPresets=P:\\Presets\n");
+    M.ProgramFolder = "C:\\Echo\\";
+    M.VstPluginInstall = false;
+    const struct {
+        const char *Value, *LinkName, *Target;
+    } Cases[] = {
+        {"$ProgramFolder\\Readme.txt,$ProductName Readme", "Brindle Echo Readme", "C:\\Echo\\Readme.txt"},
+        {"$ProgramFolder\\Readme.txt", "Readme", "C:\\Echo\\Readme.txt"},
+        {" %Presets , Presets ", "Presets", "P:\\Presets"},
+        {"$ProgramFolder\\Readme.txt,  ", "Readme", "C:\\Echo\\Readme.txt"},
+        // Characters that a file name cannot hold: ":" would make a stream
+        // of a file "Brindle", the others a link that cannot be saved.
+        {"$ProgramFolder\\a.txt,$ProductName: A/B\\C*?\"<>|\tD", "Brindle Echo_ A_B_C_______D", "C:\\Echo\\a.txt"},
+        {"$VstPluginFolder\\Echo.dll,Echo", "Echo", ""},
+        {",Nothing", "Nothing", ""},
+    };
+    for (const auto& C : Cases) {
+        std::string LinkName, Target;
+        M.ShortcutLink(C.Value, LinkName, Target);
+        EXPECT_EQ(LinkName, C.LinkName) << C.Value;
+        EXPECT_EQ(Target, C.Target) << C.Value;
+    }
+}
+
 TEST(SetupModel, FoldersValueWithoutSwitchedOffTestCarriesVariables)
 {
     TFakeModel M;

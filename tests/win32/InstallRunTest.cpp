@@ -297,6 +297,43 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\C\\3.0", "Path").second, Dest + "C");
 }
 
+// Shortcut lines: one whose target expands to empty or to no full path is
+// passed over, and with it the search for older links to that target, which
+// used to take every link whose target cannot be read; a caption becomes a
+// valid file name; a link that cannot be saved is not logged.
+TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
+{
+    Pack(ProductIni.substr(0, ProductIni.find("[Shortcuts]")) +
+         "[Shortcuts]\r\nStartMenu=$VstPluginFolder\\Echo.dll,Switched Off\r\nStartMenu=,Empty Target\r\n"
+         "StartMenu=Readme.txt,Relative\r\nStartMenu=$ProgramFolder\\Readme.txt,$ProductName: Notes/Tips?\r\n"
+         "Desktop=$ProgramFolder\\Readme.txt,Blocked\r\n");
+    const std::string Programs = GetSpecialFolder(sfPrograms) + "\\", Desktop = GetSpecialFolder(sfDesktop) + "\\";
+    // A link whose target cannot be read, as a store app's.
+    WriteFileBytes(Programs + "Foreign.lnk", "no shell link");
+    CreateDirectoryA((Desktop + "Blocked.lnk").c_str(), nullptr);
+    TTestInstaller M;
+    Prepare(M);
+    M.VstPluginInstall = false;
+    TRecorder Progress;
+    M.Install(Progress);
+
+    const std::string Link = Programs + "Brindle Echo_ Notes_Tips_.lnk";
+    EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
+    EXPECT_TRUE(PathExists(Programs + "Foreign.lnk"));
+    for (const char* Name : {"Switched Off.lnk", "Empty Target.lnk", "Relative.lnk", ".lnk", "Brindle Echo"}) {
+        EXPECT_FALSE(PathExists(Programs + Name)) << Name;
+        DeleteFileA((Programs + Name).c_str());
+    }
+    TLogLines Links;
+    for (const std::string& Line : M.Installer->Log)
+        if (Line.find(".lnk") != std::string::npos)
+            Links.push_back(Line);
+    EXPECT_EQ(Links, TLogLines{"F" + Link});
+    DeleteFileA(Link.c_str());
+    DeleteFileA((Programs + "Foreign.lnk").c_str());
+    RemoveDirectoryA((Desktop + "Blocked.lnk").c_str());
+}
+
 // A destination that is no full path would land relative to the folder
 // Setup runs in, and the uninstaller would pass over its log lines.
 TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)

@@ -91,6 +91,25 @@ void CheckDestinations(const TSetupModel& Model, const TSetupIni& Ini, const TSo
     }
 }
 
+void CheckShortcutCaptions(const TSetupModel& Model, const TSetupIni& Ini, const TSourceEntry& IniFile,
+                           std::vector<std::string>& Warnings)
+{
+    const TStringList Lines = Ini.ReadSection("Shortcuts");
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        const std::string Value = LineValue(Lines[I]);
+        const size_t Comma = Value.find(',');
+        if (Comma == std::string::npos)
+            continue;
+        const std::string Caption = Trim(Model.ExpandText(Value.substr(Comma + 1)));
+        const std::string LinkName = ReplaceInvalidFileNameChars(Caption);
+        if (LinkName != Caption)
+            Warnings.push_back(At(IniFile, Ini.LineNumberOf("Shortcuts", I)) +
+                               ": warning: [Shortcuts] caption \"" + Caption +
+                               "\" holds characters that a file name cannot; the link is named \"" +
+                               LinkName + "\"");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TProgramVersion& Version)
@@ -153,5 +172,6 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
                                "\", which the product folder does not have");
     }
     CheckDestinations(Model, Ini, IniFile);
+    CheckShortcutCaptions(Model, Ini, IniFile, Warnings);
     return Warnings;
 }
