@@ -255,6 +255,28 @@ void TSetupModel::SplitRegistryPath(const std::string& Path, const std::string& 
                                      FormatVersionKey(Item->Version.Major, Item->Version.Minor);
 }
 
+std::string TSetupModel::UninstallerFile(const std::string& Folder) const
+{
+    std::string FirstFree;
+    for (int N = 1; N <= 9; ++N) {
+        const std::string Path = AddBackslash(Folder) + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe";
+        const TUninstallerFile File = ReadUninstallerFile(Path);
+        if (File.Readable && File.ProductName == ProductName)
+            return Path;
+        if (!File.Exists && FirstFree.empty())
+            FirstFree = Path;
+    }
+    return FirstFree.empty() ? AddBackslash(Folder) + "Uninst.exe" : FirstFree;
+}
+
+std::string TSetupModel::OtherProductIn(const std::string& Folder) const
+{
+    const TUninstallerFile File = ReadUninstallerFile(AddBackslash(Folder) + "Uninst.exe");
+    if (!File.Readable || File.ProductName == ProductName)
+        return std::string();
+    return File.Version.Major > 0 ? File.ProductName + " " + File.Version.AsString() : File.ProductName;
+}
+
 std::string TSetupModel::ProductFile() const
 {
     return ExpandFolders(CompleteProduct, nullptr);

@@ -37,6 +37,14 @@ public:
 
 enum class TRegistryRoot { LocalMachine, CurrentUser };
 
+// What an uninstaller file in the destination folder says about itself.
+struct TUninstallerFile {
+    bool Exists = false;
+    bool Readable = false;  // its uninstall data could be read
+    std::string ProductName;
+    TProgramVersion Version;
+};
+
 // Bits of Pages: the optional wizard pages that [Pages] switches on.
 constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
 // Bits of AvailableShortcuts and SelectedShortcuts.
@@ -130,6 +138,15 @@ public:
     // name without extension, made a valid file name) and the target with
     // folder variables expanded.
     void ShortcutLink(const std::string& Value, std::string& LinkName, std::string& Target) const;
+    // The uninstaller that an installation into Folder writes: the first of
+    // Uninst.exe, Uninst2.exe ... Uninst9.exe that holds this product's
+    // uninstaller, else the first that is free, so that another product's
+    // uninstaller in the same folder, and with it its registration, stays.
+    // Uninst.exe when all are taken.
+    std::string UninstallerFile(const std::string& Folder) const;
+    // The name and version of another product whose uninstaller Folder
+    // holds as Uninst.exe; empty when none.
+    std::string OtherProductIn(const std::string& Folder) const;
     std::string ProductFile() const;
     std::string ReadmeFile() const;
 
@@ -176,4 +193,5 @@ protected:
     virtual std::string AppDataFolder() const = 0;
     virtual std::string DocumentsFolder() const = 0;
     virtual bool CurrentUserName(std::string& Name) const = 0;
+    virtual TUninstallerFile ReadUninstallerFile(const std::string& Path) const = 0;
 };

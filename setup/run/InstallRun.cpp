@@ -276,5 +276,5 @@ void TSetupInstaller::DeleteShortcutsTo(const std::string& Folder, const std::st
 void TSetupInstaller::CreateUninstaller()
 {
     const std::string DisplayName = Trim(FullProductName()).empty() ? UninstallKeyName() : FullProductName();
-    Installer->WriteUninstaller(ProgramFolder + "Uninst.exe", UninstallKeyName(), DisplayName, ProductName);
+    Installer->WriteUninstaller(UninstallerFile(ProgramFolder), UninstallKeyName(), DisplayName, ProductName);
 }

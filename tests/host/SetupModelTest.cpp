@@ -85,6 +85,14 @@ protected:
         Name = "me";
         return HasUserName;
     }
+    TUninstallerFile ReadUninstallerFile(const std::string& Path) const override
+    {
+        const auto U = Uninstallers.find(Path);
+        return U == Uninstallers.end() ? TUninstallerFile() : U->second;
+    }
+
+public:
+    std::map<std::string, TUninstallerFile> Uninstallers;
 };
 
 const char* const MinimalIni =
@@ -344,6 +352,48 @@ TEST(SetupModel, ShortcutLinks)
         EXPECT_EQ(LinkName, C.LinkName) << C.Value;
         EXPECT_EQ(Target, C.Target) << C.Value;
     }
+}
+
+// Two products in one folder: each keeps an uninstaller of its own.
+TEST(SetupModel, UninstallerFileOfEachProductInAFolder)
+{
+    TFakeModel M;
+    M.Load(MinimalIni);
+    const std::string F = "C:\\Shared\\";
+    auto Of = [](const char* Product, const char* Version) {
+        TUninstallerFile File;
+        File.Exists = File.Readable = true;
+        File.ProductName = Product;
+        File.Version.SetAsString(Version);
+        return File;
+    };
+    TUninstallerFile Foreign;  // no uninstall data of ours
+    Foreign.Exists = true;
+    const struct {
+        std::map<std::string, TUninstallerFile> Files;
+        const char *File, *Other;
+    } Cases[] = {
+        {{}, "Uninst.exe", ""},
+        {{{"Uninst.exe", Of("Brindle Echo", "1.00")}}, "Uninst.exe", ""},
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}}, "Uninst2.exe", "Brindle Reverb 1.10"},
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}, {"Uninst2.exe", Of("Brindle Echo", "2.00")}},
+         "Uninst2.exe", "Brindle Reverb 1.10"},
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}, {"Uninst2.exe", Foreign}, {"Uninst4.exe", Of("Brindle Echo", "2.00")}},
+         "Uninst4.exe", "Brindle Reverb 1.10"},
+        {{{"Uninst.exe", Foreign}, {"Uninst2.exe", Of("Brindle Reverb", "1.10")}}, "Uninst3.exe", ""},
+        // Its own uninstaller again after the other product's went.
+        {{{"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst2.exe", ""},
+    };
+    for (const auto& C : Cases) {
+        M.Uninstallers.clear();
+        for (const auto& [Name, File] : C.Files)
+            M.Uninstallers[F + Name] = File;
+        EXPECT_EQ(M.UninstallerFile(F), F + C.File) << C.File;
+        EXPECT_EQ(M.OtherProductIn("C:\\Shared"), C.Other) << C.File;
+    }
+    for (int N = 1; N <= 9; ++N)
+        M.Uninstallers[F + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe"] = Foreign;
+    EXPECT_EQ(M.UninstallerFile(F), F + "Uninst.exe");
 }
 
 TEST(SetupModel, FoldersValueWithoutSwitchedOffTestCarriesVariables)

@@ -9,6 +9,7 @@
 #include "common/Registry.h"
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
 #include "data/UninstallData.h"
 #include "run/UninstallRun.h"
@@ -90,6 +91,8 @@ protected:
         TRegistry(HKEY_CURRENT_USER).DeleteKey("Software\\Brindle Test");
         TRegistry(HKEY_LOCAL_MACHINE)
             .DeleteKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01");
+        TRegistry(HKEY_LOCAL_MACHINE)
+            .DeleteKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Reverb 2.01");
         for (TSpecialFolder F : {sfPrograms, sfDesktop})
             for (const char* Name : {"\\Brindle Echo Readme.lnk", "\\Readme.lnk", "\\Old name.lnk"})
                 DeleteFileA((GetSpecialFolder(F) + Name).c_str());
@@ -360,6 +363,44 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
         EXPECT_TRUE(Line[0] == 'U' || Line[0] == 'M' || IsAbsolutePath(Line.substr(1))) << Line;
     // Nor is such a folder stored for the next installation.
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "").first, 0u);
+}
+
+// Two products installed into one folder: the second gets an uninstaller of
+// its own, and the first keeps its uninstaller and registration. Installing
+// either again replaces only its own.
+TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
+{
+    const std::string Reverb = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Reverb 2.01";
+    const std::string Echo = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01";
+    auto InstallProduct = [this](const std::string& Name) {
+        Pack(ReplaceAll(ProductIni, "Echo", Name));
+        TTestInstaller M;
+        Prepare(M);
+        M.SelectedShortcuts = 0;
+        TRecorder Progress;
+        M.Install(Progress);
+    };
+    auto ProductOf = [](const std::string& Uninstaller) {
+        TFileStream File(Uninstaller, FileMode::OpenRead);
+        File.SetPosition(48);
+        File.SetPosition(File.ReadInt32());
+        const UninstallData::TRecord Record = UninstallData::Read(File);
+        return std::string(Record.ExtraData.begin(), Record.ExtraData.end());
+    };
+    auto ExpectBoth = [&] {
+        EXPECT_EQ(ProductOf(Dest + "Uninst.exe"), "Brindle Reverb");
+        EXPECT_EQ(ProductOf(Dest + "Uninst2.exe"), "Brindle Echo");
+        EXPECT_FALSE(PathExists(Dest + "Uninst3.exe"));
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Reverb, "UninstallString").second, "\"" + Dest + "Uninst.exe\"");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Echo, "UninstallString").second, "\"" + Dest + "Uninst2.exe\"");
+    };
+    InstallProduct("Reverb");
+    InstallProduct("Echo");
+    ExpectBoth();
+    InstallProduct("Echo");
+    ExpectBoth();
+    InstallProduct("Reverb");
+    ExpectBoth();
 }
 
 }  // namespace

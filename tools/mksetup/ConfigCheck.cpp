@@ -66,6 +66,7 @@ protected:
     std::string AppDataFolder() const override { return "C:\\AppData"; }
     std::string DocumentsFolder() const override { return "C:\\Documents"; }
     bool CurrentUserName(std::string&) const override { return false; }
+    TUninstallerFile ReadUninstallerFile(const std::string&) const override { return {}; }
 
 private:
     TProgramVersion FVersion;
