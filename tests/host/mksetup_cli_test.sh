@@ -102,6 +102,8 @@ check_config 1 'Setup.ini:8: \[Folders\] "Presets" is no full path'
 check_config 1 'Setup.ini:8: \[Shortcuts\] "Readme.txt" is no full path'
 { cat "$T/good.ini"; printf '[Shortcuts]\nDesktop=$ProgramFolder\\Readme.txt,$ProductName: Notes?\n'; } > "$P/Setup.ini"
 check_config 0 'Setup.ini:8: warning: \[Shortcuts\] caption "Echo: Notes?" holds characters that a file name cannot; the link is named "Echo_ Notes_"'
+sed 's/^RegistryRoot=.*/RegistryRoot=Software\\Microsoft\\Echo/' "$T/good.ini" > "$P/Setup.ini"
+check_config 0 'Setup.ini:3: warning: \[Setup\] RegistryRoot "Software\\Microsoft\\Echo" lies where the uninstaller never deletes keys'
 # Full paths and folder variables pass without a word.
 { cat "$T/good.ini"; printf 'Main=D:\\Echo\nMain=\\\\server\\share\\Echo\nMain=%%Presets\\x\n[Folders]\nPresets=$Documents\\P\n[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt\n'; } > "$P/Setup.ini"
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"

@@ -405,6 +405,29 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
 
 }  // namespace
 
+// The replay never deletes a key that no installation could own, as a
+// damaged log line might name.
+TEST(UninstallReplay, KeysNoInstallationOwnsStay)
+{
+    SetRegString(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe", "x", "y");
+    SetRegString(HKEY_CURRENT_USER, "Brindle Test Top\\Sub", "x", "y");
+    SetRegString(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "x", "y");
+    TMemoryStream Data;
+    UninstallData::Write(Data, TProgramVersion(), {}, "");
+    WriteFileBytes(ExeFolder() + "Uninstall.dat", std::string(Data.Data().begin(), Data.Data().end()));
+    TUninstaller Uninstaller;
+    DeleteFileA((ExeFolder() + "Uninstall.dat").c_str());
+    Uninstaller.Log = {"U\\Software\\Policies", "U\\Brindle Test Top", "U\\Software\\Wow6432Node\\",
+                       "U\\Software\\Brindle Test\\Echo\\2.0"};
+    Uninstaller.Uninstall();
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Brindle Test Top\\Sub"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0"));
+    DeleteRegTree(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe");
+    DeleteRegTree(HKEY_CURRENT_USER, "Brindle Test Top");
+    DeleteRegTree(HKEY_CURRENT_USER, "Software\\Brindle Test");
+}
+
 // The replay of log lines that name no full path: taken relative to the
 // folder that the uninstaller runs in, a 'T' line without a path would empty
 // it. They touch nothing, and count as items not removed.

@@ -8,6 +8,7 @@
 #include "config/JpegImage.h"
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
+#include "data/OwnableKeys.h"
 
 namespace {
 
@@ -172,6 +173,10 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
                                ": warning: [Components] names the folder \"" + Folder +
                                "\", which the product folder does not have");
     }
+    if (!IsOwnableRegistryKey(Model.RegistryPath(Model.FormatVersionKey(Version.Major, Version.Minor))))
+        Warnings.push_back(At(IniFile, Ini.KeyLineNumber("Setup", "RegistryRoot")) +
+                           ": warning: [Setup] RegistryRoot \"" + Ini.ReadString("Setup", "RegistryRoot", "") +
+                           "\" lies where the uninstaller never deletes keys: its version keys would stay");
     CheckDestinations(Model, Ini, IniFile);
     CheckShortcutCaptions(Model, Ini, IniFile, Warnings);
     return Warnings;
