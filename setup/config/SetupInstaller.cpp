@@ -138,8 +138,15 @@ TUninstallerFile TSetupInstaller::ReadUninstallerFile(const std::string& Path) c
     File.Exists = PathExists(Path);
     if (!File.Exists)
         return File;
+    std::unique_ptr<TFileStream> Opened;
     try {
-        TFileStream Program(Path, FileMode::OpenRead);
+        Opened = std::make_unique<TFileStream>(Path, FileMode::OpenRead);
+    } catch (const EFOpenError&) {
+        File.Held = true;
+        return File;
+    }
+    TFileStream& Program = *Opened;
+    try {
         Program.SetPosition(SetupData::PayloadOffsetPos);
         const int32_t Offset = Program.ReadInt32();
         if (Program.ReadInt32() != SetupData::UninstallerFlagValue || Offset <= 0)

@@ -261,7 +261,7 @@ std::string TSetupModel::UninstallerFile(const std::string& Folder) const
     for (int N = 1; N <= 9; ++N) {
         const std::string Path = AddBackslash(Folder) + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe";
         const TUninstallerFile File = ReadUninstallerFile(Path);
-        if (File.Readable && File.ProductName == ProductName)
+        if (File.Held || (File.Readable && File.ProductName == ProductName))
             return Path;
         if (!File.Exists && FirstFree.empty())
             FirstFree = Path;

@@ -40,6 +40,7 @@ enum class TRegistryRoot { LocalMachine, CurrentUser };
 // What an uninstaller file in the destination folder says about itself.
 struct TUninstallerFile {
     bool Exists = false;
+    bool Held = false;      // it exists but cannot be opened
     bool Readable = false;  // its uninstall data could be read
     std::string ProductName;
     TProgramVersion Version;
@@ -142,6 +143,7 @@ public:
     // Uninst.exe, Uninst2.exe ... Uninst9.exe that holds this product's
     // uninstaller, else the first that is free, so that another product's
     // uninstaller in the same folder, and with it its registration, stays.
+    // One that cannot be opened is taken as before, and writing it fails;
     // Uninst.exe when all are taken.
     std::string UninstallerFile(const std::string& Folder) const;
     // The name and version of another product whose uninstaller Folder

@@ -369,6 +369,8 @@ TEST(SetupModel, UninstallerFileOfEachProductInAFolder)
     };
     TUninstallerFile Foreign;  // no uninstall data of ours
     Foreign.Exists = true;
+    TUninstallerFile Held;  // cannot be opened: writing it fails as before
+    Held.Exists = Held.Held = true;
     const struct {
         std::map<std::string, TUninstallerFile> Files;
         const char *File, *Other;
@@ -381,6 +383,7 @@ TEST(SetupModel, UninstallerFileOfEachProductInAFolder)
         {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}, {"Uninst2.exe", Foreign}, {"Uninst4.exe", Of("Brindle Echo", "2.00")}},
          "Uninst4.exe", "Brindle Reverb 1.10"},
         {{{"Uninst.exe", Foreign}, {"Uninst2.exe", Of("Brindle Reverb", "1.10")}}, "Uninst3.exe", ""},
+        {{{"Uninst.exe", Held}, {"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst.exe", ""},
         // Its own uninstaller again after the other product's went.
         {{{"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst2.exe", ""},
     };
