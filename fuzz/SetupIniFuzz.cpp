@@ -5,6 +5,7 @@
 // Any failure must be one of the project's exceptions.
 #include "ConfigCheck.h"
 #include "common/Exceptions.h"
+#include "common/PathUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "config/SetupIni.h"
@@ -59,6 +60,14 @@ protected:
         Name = "me";
         return true;
     }
+    // Uninst.exe holds another product's uninstaller.
+    TUninstallerFile ReadUninstallerFile(const std::string& Path) const override
+    {
+        TUninstallerFile File;
+        File.Exists = File.Readable = ExtractFileName(Path) == "Uninst.exe";
+        File.ProductName = "Other";
+        return File;
+    }
 };
 
 // What the install run asks of the model for each bundle item and the
@@ -95,8 +104,12 @@ void UseModel(TSetupModel& Model)
         Model.ExpandFolders(Model.FolderValue(I), nullptr);
         Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
     }
-    for (const std::string& Line : Model.Shortcuts)
-        Model.ExpandFolders(Model.ExpandText(LineValue(Line)), nullptr);
+    for (const std::string& Line : Model.Shortcuts) {
+        std::string LinkName, Target;
+        Model.ShortcutLink(LineValue(Line), LinkName, Target);
+    }
+    Model.UninstallerFile(Model.ProgramFolder);
+    Model.OtherProductIn(Model.ProgramFolder);
     for (const std::string& Line : Model.CallLibraries)
         Model.ExpandFolders(LineValue(Line), nullptr);
 }

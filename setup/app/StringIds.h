@@ -18,3 +18,4 @@
 #define SCannotCreateFolder 65261
 #define SFolderNotFound 65262
 #define SDifferentFolderConfirm 65263
+#define SOtherProductConfirm 65264

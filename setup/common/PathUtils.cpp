@@ -1,5 +1,7 @@
 #include "PathUtils.h"
 
+#include <cstring>
+
 std::string AddBackslash(const std::string& Path)
 {
     if (Path.empty() || Path.back() == '\\')
@@ -46,6 +48,17 @@ bool IsAbsolutePath(const std::string& Path)
         return false;
     const std::string Server = Path.substr(2, Share - 2);
     return Server != "." && Server != "?";
+}
+
+std::string ReplaceInvalidFileNameChars(const std::string& Name)
+{
+    std::string R = Name;
+    for (char& C : R) {
+        const unsigned char Byte = static_cast<unsigned char>(C);
+        if (Byte < 32 || Byte == 127 || std::strchr("\\/:*?\"<>|", C))
+            C = '_';
+    }
+    return R;
 }
 
 bool SameTextAscii(const std::string& A, const std::string& B)

@@ -17,5 +17,8 @@ std::string FileNameWithoutExt(const std::string& Path);
 // path (C:\...) or a UNC path (\\server\share...). Relative paths (name,
 // \name, C:name) and device paths (\\.\..., \\?\...) are not.
 bool IsAbsolutePath(const std::string& Path);
+// Name with every character that a file name cannot hold (control
+// characters and \ / : * ? " < > |) replaced by "_".
+std::string ReplaceInvalidFileNameChars(const std::string& Name);
 // ASCII letters compared without case; other bytes exactly.
 bool SameTextAscii(const std::string& A, const std::string& B);

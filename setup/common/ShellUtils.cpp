@@ -175,7 +175,7 @@ std::string GetAppDataFolder()
     return Folder.empty() ? GetProgramFilesFolder() : Folder;
 }
 
-void CreateShellLink(const std::string& LinkFile, const std::string& Target)
+bool CreateShellLink(const std::string& LinkFile, const std::string& Target)
 {
     std::string IconFile;
     int32_t IconIndex;
@@ -186,7 +186,7 @@ void CreateShellLink(const std::string& LinkFile, const std::string& Target)
     Link.Link->SetPath(Target.c_str());
     Link.Link->SetWorkingDirectory(ExtractFilePath(Target).c_str());
     Link.Link->SetIconLocation(IconFile.c_str(), IconIndex);
-    Link.File->Save(WideName(LinkFile).data(), TRUE);
+    return SUCCEEDED(Link.File->Save(WideName(LinkFile).data(), TRUE));
 }
 
 void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& IconIndex)

@@ -44,8 +44,9 @@ TShellFolderLookup SetShellFolderLookup(TShellFolderLookup Lookup);
 // They raise EOleSysError when the shell link object cannot be created.
 
 // Writes LinkFile pointing at Target, working in Target's folder, with the
-// icon GetFileIcon chooses. An existing LinkFile is replaced.
-void CreateShellLink(const std::string& LinkFile, const std::string& Target);
+// icon GetFileIcon chooses. An existing LinkFile is replaced. False when the
+// link could not be saved.
+bool CreateShellLink(const std::string& LinkFile, const std::string& Target);
 // The icon for a link to FileName: .ico and .exe files are their own icon;
 // otherwise the DefaultIcon of the extension's file type ("path,index").
 void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& IconIndex);

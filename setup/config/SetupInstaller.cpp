@@ -8,6 +8,8 @@
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "data/SetupDataFormat.h"
+#include "data/UninstallData.h"
 
 #include <windows.h>
 
@@ -133,6 +135,36 @@ bool TSetupInstaller::CurrentUserName(std::string& Name) const
         return false;
     Name.assign(Buffer.data());
     return true;
+}
+
+TUninstallerFile TSetupInstaller::ReadUninstallerFile(const std::string& Path) const
+{
+    TUninstallerFile File;
+    File.Exists = PathExists(Path);
+    if (!File.Exists)
+        return File;
+    std::unique_ptr<TFileStream> Opened;
+    try {
+        Opened = std::make_unique<TFileStream>(Path, FileMode::OpenRead);
+    } catch (const EFOpenError&) {
+        File.Held = true;
+        return File;
+    }
+    TFileStream& Program = *Opened;
+    try {
+        Program.SetPosition(SetupData::PayloadOffsetPos);
+        const int32_t Offset = Program.ReadInt32();
+        if (Program.ReadInt32() != SetupData::UninstallerFlagValue || Offset <= 0)
+            return File;
+        Program.SetPosition(Offset);
+        const UninstallData::TRecord Record = UninstallData::Read(Program);
+        File.ProductName.assign(Record.ExtraData.begin(), Record.ExtraData.end());
+        File.Version = Record.Version;
+        File.Readable = true;
+    } catch (const Exception&) {
+        // Damaged, or no uninstaller of ours: not one to replace either.
+    }
+    return File;
 }
 
 bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const

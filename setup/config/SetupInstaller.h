@@ -83,6 +83,7 @@ protected:
     std::string AppDataFolder() const override;
     std::string DocumentsFolder() const override;
     bool CurrentUserName(std::string& Name) const override;
+    TUninstallerFile ReadUninstallerFile(const std::string& Path) const override;
 };
 
 // Whether this process may write under Program Files and HKEY_LOCAL_MACHINE.

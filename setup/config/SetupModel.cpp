@@ -7,6 +7,9 @@
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
 const char* const DefaultCompleteMessage =
@@ -30,6 +33,17 @@ int32_t ItemFileDate(int32_t SetupFileDate, const TProgramVersion& Version)
     return DateTimeToDosDateTime(
         EncodeDateTime({Day.Year, Day.Month, Day.Day, Hours, Minutes, 0, 0}));
 }
+
+// The named folder variables and the folders they stand for.
+constexpr std::pair<const char*, std::string TSetupModel::*> NamedFolders[] = {
+    {"$Documents", &TSetupModel::MyDocumentsFolder},
+    {"$ProgramFolder", &TSetupModel::ProgramFolder},
+    {"$VstPluginFolder", &TSetupModel::VstPluginFolder},
+    {"$Vst3ProgramFolder", &TSetupModel::ProgramFolder},
+    {"$Vst3PluginFolder", &TSetupModel::Vst3PluginFolder},
+    {"$DigiPluginFolder", &TSetupModel::DigiPluginFolder},
+    {"$ApplicationData", &TSetupModel::ApplicationDataFolder},
+};
 
 }  // namespace
 
@@ -166,19 +180,36 @@ std::string TSetupModel::ExpandFolders(const std::string& Text, const TSetupBund
         if (Contains(R, Variable))
             R = ReplaceFirst(R, Variable, RemoveBackslash(FolderValue(I)));
     }
-    const std::pair<const char*, const std::string*> Named[] = {
-        {"$Documents", &MyDocumentsFolder},       {"$ProgramFolder", &ProgramFolder},
-        {"$VstPluginFolder", &VstPluginFolder},   {"$Vst3ProgramFolder", &ProgramFolder},
-        {"$Vst3PluginFolder", &Vst3PluginFolder}, {"$DigiPluginFolder", &DigiPluginFolder},
-        {"$ApplicationData", &ApplicationDataFolder},
-    };
-    for (const auto& [Variable, Folder] : Named)
-        R = ReplaceFirst(R, Variable, RemoveBackslash(*Folder));
+    for (const auto& [Variable, Folder] : NamedFolders)
+        R = ReplaceFirst(R, Variable, RemoveBackslash(this->*Folder));
     if (Item) {
         R = ReplaceAll(R, "$BundleItemProductName", Item->ProductName);
         R = ReplaceAll(R, "$BundleItem", Item->Name);
     }
     return R;
+}
+
+bool TSetupModel::StartsWithFolderVariable(const std::string& Text) const
+{
+    for (const auto& Named : NamedFolders)
+        if (Text.compare(0, std::strlen(Named.first), Named.first) == 0)
+            return true;
+    for (const std::string& Line : Folders) {
+        const std::string Variable = "%" + LineName(Line);
+        if (Variable.size() > 1 && Text.compare(0, Variable.size(), Variable) == 0)
+            return true;
+    }
+    return false;
+}
+
+void TSetupModel::ShortcutLink(const std::string& Value, std::string& LinkName, std::string& Target) const
+{
+    const size_t Comma = Value.find(',');
+    Target = ExpandFolders(Trim(Value.substr(0, Comma)), nullptr);
+    LinkName = Comma == std::string::npos ? std::string() : Trim(ExpandText(Value.substr(Comma + 1)));
+    if (LinkName.empty())
+        LinkName = FileNameWithoutExt(Target);
+    LinkName = ReplaceInvalidFileNameChars(LinkName);
 }
 
 std::string TSetupModel::FolderValue(size_t Index) const
@@ -188,7 +219,8 @@ std::string TSetupModel::FolderValue(size_t Index) const
         return Written;
     std::string ValueName, KeyPath, Stored;
     FolderRegistryValue(Index, InstalledVersionKey, ValueName, KeyPath);
-    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, Stored) && !Stored.empty())
+    // A stored folder that is no full path would put files wherever Setup runs.
+    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, Stored) && IsAbsolutePath(Stored))
         return AddBackslash(Stored);
     return Written;
 }
@@ -221,6 +253,28 @@ void TSetupModel::SplitRegistryPath(const std::string& Path, const std::string& 
     KeyPath = Expanded.empty() ? std::string()
                                : BundleRegistryRoot + "\\" + Expanded + "\\" +
                                      FormatVersionKey(Item->Version.Major, Item->Version.Minor);
+}
+
+std::string TSetupModel::UninstallerFile(const std::string& Folder) const
+{
+    std::string FirstFree;
+    for (int N = 1; N <= 9; ++N) {
+        const std::string Path = AddBackslash(Folder) + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe";
+        const TUninstallerFile File = ReadUninstallerFile(Path);
+        if (File.Held || (File.Readable && File.ProductName == ProductName))
+            return Path;
+        if (!File.Exists && FirstFree.empty())
+            FirstFree = Path;
+    }
+    return FirstFree.empty() ? AddBackslash(Folder) + "Uninst.exe" : FirstFree;
+}
+
+std::string TSetupModel::OtherProductIn(const std::string& Folder) const
+{
+    const TUninstallerFile File = ReadUninstallerFile(AddBackslash(Folder) + "Uninst.exe");
+    if (!File.Readable || File.ProductName == ProductName)
+        return std::string();
+    return File.Version.Major > 0 ? File.ProductName + " " + File.Version.AsString() : File.ProductName;
 }
 
 std::string TSetupModel::ProductFile() const

@@ -37,6 +37,15 @@ public:
 
 enum class TRegistryRoot { LocalMachine, CurrentUser };
 
+// What an uninstaller file in the destination folder says about itself.
+struct TUninstallerFile {
+    bool Exists = false;
+    bool Held = false;      // it exists but cannot be opened
+    bool Readable = false;  // its uninstall data could be read
+    std::string ProductName;
+    TProgramVersion Version;
+};
+
 // Bits of Pages: the optional wizard pages that [Pages] switches on.
 constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
 // Bits of AvailableShortcuts and SelectedShortcuts.
@@ -111,6 +120,9 @@ public:
     // Variables.
     std::string ExpandText(const std::string& Text) const;
     std::string ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const;
+    // Whether Text begins with a folder variable: only such a text, or one
+    // that is a full path as written, can expand to a full path.
+    bool StartsWithFolderVariable(const std::string& Text) const;
     std::string FullProductName() const;
     // The key of the Windows uninstall registration: the full product name,
     // or the destination folder's name when that is blank, with every "\"
@@ -122,6 +134,21 @@ public:
     void SplitRegistryPath(const std::string& Path, const std::string& AVersionKey,
                            const TSetupBundleItem* Item, std::string& ValueName,
                            std::string& KeyPath) const;
+    // A [Shortcuts] value "Target[,Caption]": the link's file name without
+    // ".lnk" (the caption with text variables expanded, else the target's
+    // name without extension, made a valid file name) and the target with
+    // folder variables expanded.
+    void ShortcutLink(const std::string& Value, std::string& LinkName, std::string& Target) const;
+    // The uninstaller that an installation into Folder writes: the first of
+    // Uninst.exe, Uninst2.exe ... Uninst9.exe that holds this product's
+    // uninstaller, else the first that is free, so that another product's
+    // uninstaller in the same folder, and with it its registration, stays.
+    // One that cannot be opened is taken as before, and writing it fails;
+    // Uninst.exe when all are taken.
+    std::string UninstallerFile(const std::string& Folder) const;
+    // The name and version of another product whose uninstaller Folder
+    // holds as Uninst.exe; empty when none.
+    std::string OtherProductIn(const std::string& Folder) const;
     std::string ProductFile() const;
     std::string ReadmeFile() const;
 
@@ -168,4 +195,5 @@ protected:
     virtual std::string AppDataFolder() const = 0;
     virtual std::string DocumentsFolder() const = 0;
     virtual bool CurrentUserName(std::string& Name) const = 0;
+    virtual TUninstallerFile ReadUninstallerFile(const std::string& Path) const = 0;
 };

@@ -484,6 +484,6 @@ void TInstaller::LogRegistryKey(HKEY Root, const std::string& Key)
 
 void TInstaller::CreateShortcut(const std::string& LinkFile, const std::string& Target)
 {
-    CreateShellLink(LinkFile, Target);
-    AddLogItem(lkFile, LinkFile);
+    if (CreateShellLink(LinkFile, Target))
+        AddLogItem(lkFile, LinkFile);
 }

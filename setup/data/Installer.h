@@ -66,7 +66,8 @@ public:
     bool CreateFolder(const std::string& Path, bool WholeTree);
     void LogRegistryKey(HKEY Root, const std::string& Key);
 
-    // Writes the shell link LinkFile to Target and logs LinkFile as a file.
+    // Writes the shell link LinkFile to Target and logs LinkFile as a file
+    // once it is saved.
     void CreateShortcut(const std::string& LinkFile, const std::string& Target);
     // Writes FileName as a copy of the running program marked as uninstaller,
     // followed by the uninstall data (the log so far, Version and ExtraData),

@@ -1,5 +1,7 @@
 #include "UninstallData.h"
 
+#include "SetupDataReader.h"
+
 #include "common/Exceptions.h"
 #include "common/Stream.h"
 
@@ -10,17 +12,23 @@ namespace UninstallData {
 void Write(TStream& Stream, const TProgramVersion& Version, const TLogLines& Log,
            const std::string& ExtraData)
 {
-    THeader Header{};
-    std::memcpy(Header.Signature, Signature, sizeof Signature);
-    Stream.WriteBuffer(&Header, sizeof Header);
-    Version.SaveToStream(Stream);
+    TMemoryStream Body;
+    Version.SaveToStream(Body);
     std::string Text;
     for (const std::string& Line : Log)
         Text += Line + "\r\n";
-    Stream.WriteInt32(static_cast<int32_t>(Text.size()));
-    Stream.WriteInt32(static_cast<int32_t>(ExtraData.size()));
-    Stream.WriteBuffer(Text.data(), Text.size());
-    Stream.WriteBuffer(ExtraData.data(), ExtraData.size());
+    Body.WriteInt32(static_cast<int32_t>(Text.size()));
+    Body.WriteInt32(static_cast<int32_t>(ExtraData.size()));
+    Body.WriteBuffer(Text.data(), Text.size());
+    Body.WriteBuffer(ExtraData.data(), ExtraData.size());
+
+    THeader Header{};
+    std::memcpy(Header.Signature, Signature, sizeof Signature);
+    std::memcpy(Header.Mark, ChecksumMark, sizeof ChecksumMark);
+    Body.SetPosition(0);
+    Header.Checksum = SetupData::StreamAdler32(Body, Body.Size());
+    Stream.WriteBuffer(&Header, sizeof Header);
+    Stream.WriteBuffer(Body.Data().data(), Body.Data().size());
 }
 
 namespace {
@@ -34,6 +42,27 @@ size_t CheckedLength(TStream& Stream, int32_t Length)
     return static_cast<size_t>(Length);
 }
 
+// A damaged record must not reach the replay: with a checksum in the header,
+// the bytes up to the end of the extra data must match it.
+void VerifyChecksum(TStream& Stream, const THeader& Header)
+{
+    if (std::memcmp(Header.Mark, ChecksumMark, sizeof ChecksumMark) != 0)
+        return;
+    const int64_t Start = Stream.Position();
+    Stream.SetPosition(Start + VersionRecordSize);
+    const int32_t L = Stream.ReadInt32();
+    const int32_t X = Stream.ReadInt32();
+    if (L < 0)
+        throw ESetupError("Invalid uninstall data: negative log length");
+    const int64_t Length = VersionRecordSize + 8 + int64_t(L) + (X > 0 ? X : 0);
+    if (Length > Stream.Size() - Start)
+        throw EReadError("Stream read error");
+    Stream.SetPosition(Start);
+    if (SetupData::StreamAdler32(Stream, Length) != Header.Checksum)
+        throw ESetupError("Invalid uninstall data: the checksum does not match");
+    Stream.SetPosition(Start);
+}
+
 }  // namespace
 
 TRecord Read(TStream& Stream)
@@ -42,6 +71,7 @@ TRecord Read(TStream& Stream)
     Stream.ReadBuffer(&Header, sizeof Header);
     if (std::memcmp(Header.Signature, Signature, sizeof Signature) != 0)
         throw ESetupError("Invalid uninstall data signature");
+    VerifyChecksum(Stream, Header);
     TRecord Record;
     Record.Version.LoadFromStream(Stream);
     const int32_t L = Stream.ReadInt32();

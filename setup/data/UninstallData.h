@@ -20,13 +20,14 @@ struct TRecord {
     std::vector<uint8_t> ExtraData;  // empty: no extra data
 };
 
-// Writes the record at the stream's position: header, version, L and X, the
-// log lines each followed by CR LF, then the bytes of ExtraData.
+// Writes the record at the stream's position: header (with the checksum of
+// the rest), version, L and X, the log lines each followed by CR LF, then the
+// bytes of ExtraData.
 void Write(TStream& Stream, const TProgramVersion& Version, const TLogLines& Log,
            const std::string& ExtraData);
 
 // Reads a record from the stream's position. Raises ESetupError on a wrong
-// signature or a negative log length, EProgramVersionError on a bad version
+// signature, a checksum that does not match or a negative log length, EProgramVersionError on a bad version
 // record and EReadError when the data is shorter than its lengths say.
 TRecord Read(TStream& Stream);
 

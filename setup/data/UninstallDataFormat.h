@@ -17,10 +17,16 @@ constexpr int VersionRecordSize = SetupData::VersionRecordSize;
 constexpr int LengthsPos = HeaderSize + VersionRecordSize;
 constexpr int LogTextPos = LengthsPos + 8;
 
+// Marks a header whose Checksum is set. Uninstallers of earlier releases
+// wrote zeros there, and their data is read unchecked.
+constexpr char ChecksumMark[4] = {'A', 'D', 'L', 'R'};
+
 #pragma pack(push, 1)
 struct THeader {
     char Signature[8];
-    uint8_t Reserved[20];  // written as zeros, never read
+    char Mark[4];          // ChecksumMark
+    uint32_t Checksum;     // Adler-32 of the record's bytes after the header
+    uint8_t Reserved[12];  // written as zeros, never read
 };
 #pragma pack(pop)
 

@@ -145,7 +145,7 @@ int64_t TSetupInstaller::CopySize()
         int64_t Sum = 0;
         for (const std::string& Line : Components) {
             const std::string Folder = ExpandFolders(LineName(Line), Item);
-            if (!Folder.empty() && !ExpandFolders(LineValue(Line), Item).empty())
+            if (!Folder.empty() && IsAbsolutePath(ExpandFolders(LineValue(Line), Item)))
                 Sum += Installer->FolderSize(Folder);
         }
         return Sum;
@@ -164,7 +164,9 @@ void TSetupInstaller::ExtractComponents(const TSetupBundleItem* Item)
         const std::string Name = LineName(Line), Destination = LineValue(Line);
         const std::string Folder = ExpandFolders(Name, Item);
         const std::string Target = ExpandFolders(Destination, Item);
-        if (Folder.empty() || Target.empty())
+        // A destination that is no full path would land wherever Setup was
+        // started from, and the uninstaller could never find it again.
+        if (Folder.empty() || !IsAbsolutePath(Target))
             continue;
         Installer->Overwrite = (ComponentOptions(Name) & 1) == 0;
         if (IsVst3Destination(Destination))
@@ -212,6 +214,8 @@ void TSetupInstaller::WriteFolderSettings()
         const std::string Folder = ExpandFolders(FolderValue(I), nullptr);
         std::string ValueName, KeyPath;
         FolderRegistryValue(I, VersionKey, ValueName, KeyPath);
+        if (!IsAbsolutePath(Folder))
+            continue;
         TRegistry Registry(HKEY_CURRENT_USER);
         if (Registry.OpenKey(KeyPath, true))
             Registry.WriteString(ValueName, AddBackslash(Folder));
@@ -275,21 +279,14 @@ void TSetupInstaller::CreateShortcuts()
         else if (Kind == "Desktop" && (SelectedShortcuts & scDesktop))
             Folder = GetSpecialFolder(sfDesktop);
         Folder = RemoveBackslash(Folder);
-        if (Folder.empty())
+        std::string LinkName, Target;
+        ShortcutLink(Shortcut, LinkName, Target);
+        // An empty target (a plug-in type turned off) would match every link
+        // whose target cannot be read.
+        if (Folder.empty() || LinkName.empty() || !IsAbsolutePath(Target))
             continue;
-        std::string Caption, Target;
-        const size_t Comma = Shortcut.find(',');
-        if (Comma != std::string::npos) {
-            Caption = Trim(ExpandText(Shortcut.substr(Comma + 1)));
-            Target = Trim(Shortcut.substr(0, Comma));
-        } else {
-            Caption = FileNameWithoutExt(Shortcut);
-            Target = Shortcut;
-        }
-        const std::string LinkFile = Folder + "\\" + Caption + ".lnk";
-        Target = ExpandFolders(Target, nullptr);
-        DeleteShortcutsTo(ExtractFilePath(LinkFile), Target);
-        Installer->CreateShortcut(LinkFile, Target);
+        DeleteShortcutsTo(Folder + "\\", Target);
+        Installer->CreateShortcut(Folder + "\\" + LinkName + ".lnk", Target);
     }
 }
 
@@ -298,7 +295,10 @@ void TSetupInstaller::DeleteShortcutsTo(const std::string& Folder, const std::st
     TFileEnumerator Links(Folder + "*.lnk", faReadOnly | faArchive);
     while (Links.Next()) {
         const std::string Link = Folder + Links.Name();
-        if (lstrcmpiA(GetShellLinkTarget(Link).c_str(), Target.c_str()) == 0)
+        // A link whose target cannot be read (a store app's, a shell
+        // folder's) is never one of ours.
+        const std::string LinkTarget = GetShellLinkTarget(Link);
+        if (!LinkTarget.empty() && lstrcmpiA(LinkTarget.c_str(), Target.c_str()) == 0)
             DeleteFileA(Link.c_str());
     }
 }
@@ -306,5 +306,5 @@ void TSetupInstaller::DeleteShortcutsTo(const std::string& Folder, const std::st
 void TSetupInstaller::CreateUninstaller()
 {
     const std::string DisplayName = Trim(FullProductName()).empty() ? UninstallKeyName() : FullProductName();
-    Installer->WriteUninstaller(ProgramFolder + "Uninst.exe", UninstallKeyName(), DisplayName, ProductName);
+    Installer->WriteUninstaller(UninstallerFile(ProgramFolder), UninstallKeyName(), DisplayName, ProductName);
 }

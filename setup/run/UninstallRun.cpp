@@ -10,6 +10,7 @@
 #include "common/Registry.h"
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
+#include "data/OwnableKeys.h"
 #include "ui/Application.h"
 #include "ui/MessageDialog.h"
 #include "ui/ResourceStrings.h"
@@ -139,8 +140,8 @@ void TUninstaller::RemoveFolderFiles(const std::string& Path)
 
 void TUninstaller::DeleteRegistryKey(HKEY Root, const std::string& Key)
 {
-    // A line without a key would name the whole hive: never replay it.
-    if (Trim(ReplaceAll(Key, "\\", "")).empty())
+    // A damaged log must not take keys that no installation owns.
+    if (!IsOwnableRegistryKey(Key))
         return;
     TRegistry(Root).DeleteKey(Key);
 }

@@ -44,7 +44,8 @@ private:
     void Install();
     std::string ExpandPluginText(const std::string& Text) const;
     TPageRules PageRules() const;
-    // Shows the message, "%s" filled with Arg; returns the answer.
+    // Shows the message, its text variables expanded when Expanded and "%s"
+    // filled with Arg; returns the answer.
     bool ShowMessage(int Id, bool Expanded, const std::string& Arg = "");
 
     void NextButtonClick();

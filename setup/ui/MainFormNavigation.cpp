@@ -32,14 +32,14 @@ bool TMainForm::ShowMessage(int Id, bool Expanded, const std::string& Arg)
     switch (Id) {
     case SInstallRightsRequired: Type = TMsgDlgType::Information; break;
     case SDifferentFolderConfirm:
+    case SOtherProductConfirm:
     case SOverwriteConfirm:
     case SCancelSetupConfirm: Type = TMsgDlgType::Confirmation; break;
     }
     std::string Text = LoadResString(Id);
     if (Expanded)
         Text = Model->ExpandText(Text);
-    else
-        Text = ReplaceFirst(Text, "%s", Arg);
+    Text = ReplaceFirst(Text, "%s", Arg);
     return MessageDlg(Text, Type, Handle()) == TModalResult::Yes;
 }
 
@@ -78,7 +78,8 @@ bool TMainForm::ValidatePage(int Index)
         if (Folder.empty())
             Install = false;
         if (Install) {
-            if (!DirectoryExists(Folder)) {
+            // A relative folder would be found from wherever Setup runs.
+            if (!IsAbsolutePath(Folder) || !DirectoryExists(Folder)) {
                 ShowMessage(SFolderNotFound, false, Folder);
                 Input.SetFocus();
                 return false;
@@ -133,6 +134,9 @@ bool TMainForm::CheckDestFolder(const std::string& Folder)
         ShowMessage(SCannotCreateFolder, false, Folder);
         return false;
     }
+    const std::string OtherProduct = Model->OtherProductIn(Folder);
+    if (!OtherProduct.empty() && !ShowMessage(SOtherProductConfirm, true, OtherProduct))
+        return false;
     if (Model->IsInstalled) {
         const bool SameMajor = Model->ProductVersion().Major == Model->InstalledVersion.Major;
         const bool SameLocation = SameFolder(Folder, Model->InstalledLocation);

@@ -85,6 +85,14 @@ protected:
         Name = "me";
         return HasUserName;
     }
+    TUninstallerFile ReadUninstallerFile(const std::string& Path) const override
+    {
+        const auto U = Uninstallers.find(Path);
+        return U == Uninstallers.end() ? TUninstallerFile() : U->second;
+    }
+
+public:
+    std::map<std::string, TUninstallerFile> Uninstallers;
 };
 
 const char* const MinimalIni =
@@ -319,6 +327,78 @@ TEST(SetupModel, ExpandFolders)
     EXPECT_EQ(M.ExpandFolders("$DigiPluginFolder", nullptr), "");
 }
 
+TEST(SetupModel, ShortcutLinks)
+{
+    TFakeModel M;
+    M.Load(std::string(MinimalIni) + "[Folders]\nPresets=P:\\Presets\n");
+    M.ProgramFolder = "C:\\Echo\\";
+    M.VstPluginInstall = false;
+    const struct {
+        const char *Value, *LinkName, *Target;
+    } Cases[] = {
+        {"$ProgramFolder\\Readme.txt,$ProductName Readme", "Brindle Echo Readme", "C:\\Echo\\Readme.txt"},
+        {"$ProgramFolder\\Readme.txt", "Readme", "C:\\Echo\\Readme.txt"},
+        {" %Presets , Presets ", "Presets", "P:\\Presets"},
+        {"$ProgramFolder\\Readme.txt,  ", "Readme", "C:\\Echo\\Readme.txt"},
+        // Characters that a file name cannot hold: ":" would make a stream
+        // of a file "Brindle", the others a link that cannot be saved.
+        {"$ProgramFolder\\a.txt,$ProductName: A/B\\C*?\"<>|\tD", "Brindle Echo_ A_B_C_______D", "C:\\Echo\\a.txt"},
+        {"$VstPluginFolder\\Echo.dll,Echo", "Echo", ""},
+        {",Nothing", "Nothing", ""},
+    };
+    for (const auto& C : Cases) {
+        std::string LinkName, Target;
+        M.ShortcutLink(C.Value, LinkName, Target);
+        EXPECT_EQ(LinkName, C.LinkName) << C.Value;
+        EXPECT_EQ(Target, C.Target) << C.Value;
+    }
+}
+
+// Two products in one folder: each keeps an uninstaller of its own.
+TEST(SetupModel, UninstallerFileOfEachProductInAFolder)
+{
+    TFakeModel M;
+    M.Load(MinimalIni);
+    const std::string F = "C:\\Shared\\";
+    auto Of = [](const char* Product, const char* Version) {
+        TUninstallerFile File;
+        File.Exists = File.Readable = true;
+        File.ProductName = Product;
+        File.Version.SetAsString(Version);
+        return File;
+    };
+    TUninstallerFile Foreign;  // no uninstall data of ours
+    Foreign.Exists = true;
+    TUninstallerFile Held;  // cannot be opened: writing it fails as before
+    Held.Exists = Held.Held = true;
+    const struct {
+        std::map<std::string, TUninstallerFile> Files;
+        const char *File, *Other;
+    } Cases[] = {
+        {{}, "Uninst.exe", ""},
+        {{{"Uninst.exe", Of("Brindle Echo", "1.00")}}, "Uninst.exe", ""},
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}}, "Uninst2.exe", "Brindle Reverb 1.10"},
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}, {"Uninst2.exe", Of("Brindle Echo", "2.00")}},
+         "Uninst2.exe", "Brindle Reverb 1.10"},
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}, {"Uninst2.exe", Foreign}, {"Uninst4.exe", Of("Brindle Echo", "2.00")}},
+         "Uninst4.exe", "Brindle Reverb 1.10"},
+        {{{"Uninst.exe", Foreign}, {"Uninst2.exe", Of("Brindle Reverb", "1.10")}}, "Uninst3.exe", ""},
+        {{{"Uninst.exe", Held}, {"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst.exe", ""},
+        // Its own uninstaller again after the other product's went.
+        {{{"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst2.exe", ""},
+    };
+    for (const auto& C : Cases) {
+        M.Uninstallers.clear();
+        for (const auto& [Name, File] : C.Files)
+            M.Uninstallers[F + Name] = File;
+        EXPECT_EQ(M.UninstallerFile(F), F + C.File) << C.File;
+        EXPECT_EQ(M.OtherProductIn("C:\\Shared"), C.Other) << C.File;
+    }
+    for (int N = 1; N <= 9; ++N)
+        M.Uninstallers[F + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe"] = Foreign;
+    EXPECT_EQ(M.UninstallerFile(F), F + "Uninst.exe");
+}
+
 TEST(SetupModel, FoldersValueWithoutSwitchedOffTestCarriesVariables)
 {
     TFakeModel M;
@@ -440,6 +520,12 @@ TEST_F(PreviousVersionTest, StoredFoldersAndOwnerCarryOverWithinAMajorVersion)
     EXPECT_EQ(M.FolderValue(1), "X:\\Other");  // no [FoldersRegistry] line: default value, unset
     EXPECT_EQ(M.OwnerName, "Ann");
     EXPECT_EQ(M.InstalledOwner, "Ann");
+
+    // A stored folder that is no full path would put files wherever Setup runs.
+    for (const char* Stored : {"Mine", "\\Mine", "P:Mine", ""}) {
+        M.Registry["U\\software\\brindle\\echo\\2.0\\paths"] = {{"Presets", Stored}};
+        EXPECT_EQ(M.FolderValue(0), "$Documents\\Presets") << Stored;
+    }
 
     TFakeModel& N = M;
     N.Version.SetAsString("3.00");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -86,9 +87,40 @@ TEST(UninstallData, LineBreaks)
         EXPECT_EQ(UninstallData::SplitLines(C.Text), C.Lines) << C.Text;
 }
 
+// Earlier releases wrote zeros where the checksum and its mark are now.
+std::vector<uint8_t> Unchecked(std::vector<uint8_t> Bytes)
+{
+    std::fill(Bytes.begin() + 8, Bytes.begin() + 28, 0);
+    return Bytes;
+}
+
+TEST(UninstallData, DamageIsFoundAndUncheckedDataOfEarlierReleasesPasses)
+{
+    const std::vector<uint8_t> Good = Written({"FC:\\a\\b.dll", "M\\Software\\Brindle\\Echo\\2.0"}, "Echo");
+    EXPECT_EQ(std::string(Good.begin() + 8, Good.begin() + 12), "ADLR");
+    EXPECT_EQ(ReadBack(Unchecked(Good)).Log, ReadBack(Good).Log);
+    // Every byte after the header counts: the version, the lengths, the log, the extra data.
+    for (size_t Pos : {28u, 53u, 57u, 61u, 75u, static_cast<unsigned>(Good.size() - 1)}) {
+        std::vector<uint8_t> Damaged = Good;
+        Damaged[Pos] ^= 0x20;
+        try {
+            ReadBack(Damaged);
+            ADD_FAILURE() << "damage at " << Pos << " accepted";
+        } catch (const ESetupError& E) {
+            EXPECT_EQ(E.Message, "Invalid uninstall data: the checksum does not match") << Pos;
+        } catch (const EReadError&) {
+            EXPECT_TRUE(Pos == 53 || Pos == 57) << Pos;  // a length now beyond the end
+        }
+    }
+    // Bytes behind the record are not part of it.
+    std::vector<uint8_t> Longer = Good;
+    Longer.push_back('x');
+    EXPECT_EQ(ReadBack(Longer).Log, ReadBack(Good).Log);
+}
+
 TEST(UninstallData, LengthsThatLieGiveCleanErrors)
 {
-    const std::vector<uint8_t> Good = Written({"FC:\\x"}, "Echo");
+    const std::vector<uint8_t> Good = Unchecked(Written({"FC:\\x"}, "Echo"));
     auto With = [&Good](size_t Pos, int32_t Value) {
         std::vector<uint8_t> B = Good;
         std::memcpy(B.data() + Pos, &Value, 4);

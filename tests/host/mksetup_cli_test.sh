@@ -120,6 +120,28 @@ check_config 1 "BundleInfo.ini:1: 'beta' is not a valid version number"
 rm "$P/BundleInfo.ini"
 { cat "$T/good.ini"; printf 'Missing=$ProgramFolder\n'; } > "$P/Setup.ini"
 check_config 0 "Setup.ini:7: warning: \\[Components\\] names the folder \"Missing\""
+# Lines that can only give a relative path, which the installer passes over
+# (an error), and a caption that a file name cannot hold (a warning).
+while IFS='|' read -r line pattern; do
+  { cat "$T/good.ini"; printf '%s\n' "$line"; } > "$P/Setup.ini"
+  check_config 1 "Setup.ini:7: \\[Components\\] \"$pattern\" is no full path and would be passed over"
+done <<'CASES'
+Main=Brindle\Echo|Brindle\\Echo
+Main=\Brindle|\\Brindle
+Main=C:Brindle|C:Brindle
+CASES
+{ cat "$T/good.ini"; printf '[Folders]\nPresets=Presets\n'; } > "$P/Setup.ini"
+check_config 1 'Setup.ini:8: \[Folders\] "Presets" is no full path'
+{ cat "$T/good.ini"; printf '[Shortcuts]\nStartMenu=Readme.txt,Readme\n'; } > "$P/Setup.ini"
+check_config 1 'Setup.ini:8: \[Shortcuts\] "Readme.txt" is no full path'
+{ cat "$T/good.ini"; printf '[Shortcuts]\nDesktop=$ProgramFolder\\Readme.txt,$ProductName: Notes?\n'; } > "$P/Setup.ini"
+check_config 0 'Setup.ini:8: warning: \[Shortcuts\] caption "Echo: Notes?" holds characters that a file name cannot; the link is named "Echo_ Notes_"'
+sed 's/^RegistryRoot=.*/RegistryRoot=Software\\Microsoft\\Echo/' "$T/good.ini" > "$P/Setup.ini"
+check_config 0 'Setup.ini:3: warning: \[Setup\] RegistryRoot "Software\\Microsoft\\Echo" lies where the uninstaller never deletes keys'
+# Full paths and folder variables pass without a word.
+{ cat "$T/good.ini"; printf 'Main=D:\\Echo\nMain=\\\\server\\share\\Echo\nMain=%%Presets\\x\n[Folders]\nPresets=$Documents\\P\n[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt\n'; } > "$P/Setup.ini"
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
+grep -q "full path\|caption" "$T/err" && fail "full paths reported: $(cat "$T/err")"
 cp "$T/good.ini" "$P/Setup.ini"
 # The side picture: a warning when it is missing, an error when it is no JPEG
 # or larger than the installer decodes (a header claiming 43690 x 32769).

@@ -4,10 +4,12 @@
 #include "WinTestFiles.h"
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
+#include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
 #include "data/UninstallData.h"
 #include "run/UninstallRun.h"
@@ -91,6 +93,8 @@ protected:
         TRegistry(HKEY_CURRENT_USER).DeleteKey("Software\\Brindle Test");
         TRegistry(HKEY_LOCAL_MACHINE)
             .DeleteKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01");
+        TRegistry(HKEY_LOCAL_MACHINE)
+            .DeleteKey("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Reverb 2.01");
         for (TSpecialFolder F : {sfPrograms, sfDesktop})
             for (const char* Name : {"\\Brindle Echo Readme.lnk", "\\Readme.lnk", "\\Old name.lnk"})
                 DeleteFileA((GetSpecialFolder(F) + Name).c_str());
@@ -305,7 +309,133 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\C\\3.0", "Path").second, Dest + "C");
 }
 
+// Shortcut lines: one whose target expands to empty or to no full path is
+// passed over, and with it the search for older links to that target, which
+// used to take every link whose target cannot be read; a caption becomes a
+// valid file name; a link that cannot be saved is not logged.
+TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
+{
+    Pack(ProductIni.substr(0, ProductIni.find("[Shortcuts]")) +
+         "[Shortcuts]\r\nStartMenu=$VstPluginFolder\\Echo.dll,Switched Off\r\nStartMenu=,Empty Target\r\n"
+         "StartMenu=Readme.txt,Relative\r\nStartMenu=$ProgramFolder\\Readme.txt,$ProductName: Notes/Tips?\r\n"
+         "Desktop=$ProgramFolder\\Readme.txt,Blocked\r\n");
+    const std::string Programs = GetSpecialFolder(sfPrograms) + "\\", Desktop = GetSpecialFolder(sfDesktop) + "\\";
+    // A link whose target cannot be read, as a store app's.
+    WriteFileBytes(Programs + "Foreign.lnk", "no shell link");
+    CreateDirectoryA((Desktop + "Blocked.lnk").c_str(), nullptr);
+    TTestInstaller M;
+    Prepare(M);
+    M.VstPluginInstall = false;
+    TRecorder Progress;
+    M.Install(Progress);
+
+    const std::string Link = Programs + "Brindle Echo_ Notes_Tips_.lnk";
+    EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
+    EXPECT_TRUE(PathExists(Programs + "Foreign.lnk"));
+    for (const char* Name : {"Switched Off.lnk", "Empty Target.lnk", "Relative.lnk", ".lnk", "Brindle Echo"}) {
+        EXPECT_FALSE(PathExists(Programs + Name)) << Name;
+        DeleteFileA((Programs + Name).c_str());
+    }
+    TLogLines Links;
+    for (const std::string& Line : M.Installer->Log)
+        if (Line.find(".lnk") != std::string::npos)
+            Links.push_back(Line);
+    EXPECT_EQ(Links, TLogLines{"F" + Link});
+    DeleteFileA(Link.c_str());
+    DeleteFileA((Programs + "Foreign.lnk").c_str());
+    RemoveDirectoryA((Desktop + "Blocked.lnk").c_str());
+}
+
+// A destination that is no full path would land relative to the folder
+// Setup runs in, and the uninstaller would pass over its log lines.
+TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
+{
+    Pack("[Setup]\r\nProductName=Brindle Echo\r\nRegistryRoot=Software\\Brindle Test\\Echo\r\n"
+         "DefaultFolder=Echo\r\n[Folders]\r\nPresets=Presets Relative\r\n"
+         "[Components]\r\nMain=$ProgramFolder\r\nVstX=$VstPluginFolder\r\nDigi=%Presets\r\n");
+    const std::string Cwd = ExeFolder() + "install-work\\cwd\\";
+    ASSERT_TRUE(CreateDirectoryA(Cwd.c_str(), nullptr));
+    char Before[MAX_PATH];
+    ASSERT_TRUE(GetCurrentDirectoryA(MAX_PATH, Before));
+    ASSERT_TRUE(SetCurrentDirectoryA(Cwd.c_str()));
+    TTestInstaller M;
+    Prepare(M);
+    M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
+    TRecorder Progress;
+    M.Install(Progress);
+    SetCurrentDirectoryA(Before);
+
+    EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "readme");
+    for (const char* Name : {"Vst Relative", "Presets Relative"})
+        EXPECT_FALSE(PathExists(Cwd + Name)) << Name;
+    for (const std::string& Line : M.Installer->Log)
+        EXPECT_TRUE(Line[0] == 'U' || Line[0] == 'M' || IsAbsolutePath(Line.substr(1))) << Line;
+    // Nor is such a folder stored for the next installation.
+    EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "").first, 0u);
+}
+
+// Two products installed into one folder: the second gets an uninstaller of
+// its own, and the first keeps its uninstaller and registration. Installing
+// either again replaces only its own.
+TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
+{
+    const std::string Reverb = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Reverb 2.01";
+    const std::string Echo = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01";
+    auto InstallProduct = [this](const std::string& Name) {
+        Pack(ReplaceAll(ProductIni, "Echo", Name));
+        TTestInstaller M;
+        Prepare(M);
+        M.SelectedShortcuts = 0;
+        TRecorder Progress;
+        M.Install(Progress);
+    };
+    auto ProductOf = [](const std::string& Uninstaller) {
+        TFileStream File(Uninstaller, FileMode::OpenRead);
+        File.SetPosition(48);
+        File.SetPosition(File.ReadInt32());
+        const UninstallData::TRecord Record = UninstallData::Read(File);
+        return std::string(Record.ExtraData.begin(), Record.ExtraData.end());
+    };
+    auto ExpectBoth = [&] {
+        EXPECT_EQ(ProductOf(Dest + "Uninst.exe"), "Brindle Reverb");
+        EXPECT_EQ(ProductOf(Dest + "Uninst2.exe"), "Brindle Echo");
+        EXPECT_FALSE(PathExists(Dest + "Uninst3.exe"));
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Reverb, "UninstallString").second, "\"" + Dest + "Uninst.exe\"");
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Echo, "UninstallString").second, "\"" + Dest + "Uninst2.exe\"");
+    };
+    InstallProduct("Reverb");
+    InstallProduct("Echo");
+    ExpectBoth();
+    InstallProduct("Echo");
+    ExpectBoth();
+    InstallProduct("Reverb");
+    ExpectBoth();
+}
+
 }  // namespace
+
+// The replay never deletes a key that no installation could own, as a
+// damaged log line might name.
+TEST(UninstallReplay, KeysNoInstallationOwnsStay)
+{
+    SetRegString(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe", "x", "y");
+    SetRegString(HKEY_CURRENT_USER, "Brindle Test Top\\Sub", "x", "y");
+    SetRegString(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "x", "y");
+    TMemoryStream Data;
+    UninstallData::Write(Data, TProgramVersion(), {}, "");
+    WriteFileBytes(ExeFolder() + "Uninstall.dat", std::string(Data.Data().begin(), Data.Data().end()));
+    TUninstaller Uninstaller;
+    DeleteFileA((ExeFolder() + "Uninstall.dat").c_str());
+    Uninstaller.Log = {"U\\Software\\Policies", "U\\Brindle Test Top", "U\\Software\\Wow6432Node\\",
+                       "U\\Software\\Brindle Test\\Echo\\2.0"};
+    Uninstaller.Uninstall();
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Brindle Test Top\\Sub"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0"));
+    DeleteRegTree(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe");
+    DeleteRegTree(HKEY_CURRENT_USER, "Brindle Test Top");
+    DeleteRegTree(HKEY_CURRENT_USER, "Software\\Brindle Test");
+}
 
 // The replay of log lines that name no full path: taken relative to the
 // folder that the uninstaller runs in, a 'T' line without a path would empty

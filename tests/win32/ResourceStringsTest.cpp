@@ -37,6 +37,9 @@ TEST(ResourceStrings, EveryMessageLoadsWithItsText)
         {65263, "It is recommended to install this new version of $ProductName\rinto the same folder "
                 "as your existing copy. This will ensure\rthat your currently installed version is "
                 "upgraded properly.\r\rAre you sure you want to install it to a different folder?"},
+        {65264, "This folder already holds %s, another product with its own\runinstaller. It is "
+                "recommended to install $ProductName\rinto a folder of its own.\r\rAre you sure you "
+                "want to install it into this folder?"},
     };
     for (const auto& M : Messages)
         EXPECT_EQ(LoadResString(M.Id), M.Text) << M.Id;
@@ -44,7 +47,7 @@ TEST(ResourceStrings, EveryMessageLoadsWithItsText)
 
 TEST(ResourceStrings, MissingIdGivesEmptyText)
 {
-    for (int Id : {0, 1, 65231, 65243, 65264, 65535})
+    for (int Id : {0, 1, 65231, 65243, 65265, 65535})
         EXPECT_EQ(LoadResString(Id), "") << Id;
 }
 

@@ -27,6 +27,7 @@ REGEDIT4
 [-HKEY_CURRENT_USER\Software\Wizard Test]
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Echo 1.00]
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Ready 1.00]
+[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Other 1.00]
 EOF
 { cat "$T/clean.reg"; crlf <<'EOF'
 
@@ -305,6 +306,7 @@ show|VST Plugin Installation
 click|VST Plugin Installation|&Install the VST 2 plugin version of Wizard Checks
 pass|VST Plugin Installation|
 refuse|Pro Tools Plugin Installation|-
+refuse|Pro Tools Plugin Installation|.
 pass|Pro Tools Plugin Installation|C:\windows
 refuse|Destination Folder|
 refuse|Destination Folder|Brindle
@@ -323,6 +325,9 @@ VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version 
 The folder 'C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins' does not exist.
 Please specify an existing folder.
 Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins
+The folder '.' does not exist.
+Please specify an existing folder.
+Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit .
 Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\windows
 Could not create the folder '\'.
 Please specify a valid name.
@@ -530,6 +535,39 @@ EOF
 [ -f "$T/Programs/Wizard Ready/Uninst.exe" ] || fail "Wizard Ready: not installed"
 sleep 1
 [ -z "$(ls "$T/Programs/Wizard Ready"/*.log 2>/dev/null)" ] || fail "Wizard Ready: the close box opened or started something"
+
+# Another product into the same folder: the Destination page asks first; the
+# new product gets an uninstaller of its own, and Wizard Ready keeps its
+# uninstaller and registration.
+product "Wizard Other" 1.00 '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt'
+checks "Wizard Other" <<'EOF'
+next|Welcome to Wizard Other Setup|&Next >
+next|License Agreement|&Yes
+ask|Destination Folder|@T@\Programs\Wizard Ready|&No
+ask|Destination Folder|-|&Yes
+install|Create Shortcuts
+finish|Installation Completed
+--
+This folder already holds Wizard Ready 1.00, another product with its own
+uninstaller. It is recommended to install Wizard Other
+into a folder of its own.
+
+Are you sure you want to install it into this folder?
+Destination Folder | &Next > | focus: edit @T@\Programs\Wizard Ready
+This folder already holds Wizard Ready 1.00, another product with its own
+uninstaller. It is recommended to install Wizard Other
+into a folder of its own.
+
+Are you sure you want to install it into this folder?
+EOF
+uninstall_string() {
+  "$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\'"$1" /v UninstallString \
+    2>/dev/null | tr -d '\r' | grep UninstallString
+}
+uninstall_string "Wizard Ready 1.00" | grep -qF 'Wizard Ready\Uninst.exe"' \
+  || fail "Wizard Ready's registration: $(uninstall_string "Wizard Ready 1.00")"
+uninstall_string "Wizard Other 1.00" | grep -qF 'Wizard Ready\Uninst2.exe"' \
+  || fail "Wizard Other's registration: $(uninstall_string "Wizard Other 1.00")"
 # A broken installer shows its error, with a full stop unless it ends in a
 # bracket, in a box captioned with the program's title at that moment, and
 # ends with exit code 0 without showing the wizard: bad setup data while the

@@ -8,6 +8,7 @@
 #include "config/JpegImage.h"
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
+#include "data/OwnableKeys.h"
 
 namespace {
 
@@ -66,11 +67,50 @@ protected:
     std::string AppDataFolder() const override { return "C:\\AppData"; }
     std::string DocumentsFolder() const override { return "C:\\Documents"; }
     bool CurrentUserName(std::string&) const override { return false; }
+    TUninstallerFile ReadUninstallerFile(const std::string&) const override { return {}; }
 
 private:
     TProgramVersion FVersion;
     int32_t FDate;
 };
+
+// A destination that neither is a full path nor begins with a folder
+// variable can only expand to a relative path, which the install run passes
+// over.
+void CheckDestinations(const TSetupModel& Model, const TSetupIni& Ini, const TSourceEntry& IniFile)
+{
+    for (const char* Section : {"Components", "Folders", "Shortcuts"}) {
+        const TStringList Lines = Ini.ReadSection(Section);
+        for (size_t I = 0; I < Lines.size(); ++I) {
+            const std::string Value = LineValue(Lines[I]);
+            const std::string Path = Trim(Value.substr(0, Value.find(',')));
+            if (Path.empty() || IsAbsolutePath(Path) || Model.StartsWithFolderVariable(Path))
+                continue;
+            throw EPackError(At(IniFile, Ini.LineNumberOf(Section, I)) + ": [" + Section + "] \"" +
+                             Path + "\" is no full path and would be passed over: begin it with a "
+                             "folder variable such as $ProgramFolder");
+        }
+    }
+}
+
+void CheckShortcutCaptions(const TSetupModel& Model, const TSetupIni& Ini, const TSourceEntry& IniFile,
+                           std::vector<std::string>& Warnings)
+{
+    const TStringList Lines = Ini.ReadSection("Shortcuts");
+    for (size_t I = 0; I < Lines.size(); ++I) {
+        const std::string Value = LineValue(Lines[I]);
+        const size_t Comma = Value.find(',');
+        if (Comma == std::string::npos)
+            continue;
+        const std::string Caption = Trim(Model.ExpandText(Value.substr(Comma + 1)));
+        const std::string LinkName = ReplaceInvalidFileNameChars(Caption);
+        if (LinkName != Caption)
+            Warnings.push_back(At(IniFile, Ini.LineNumberOf("Shortcuts", I)) +
+                               ": warning: [Shortcuts] caption \"" + Caption +
+                               "\" holds characters that a file name cannot; the link is named \"" +
+                               LinkName + "\"");
+    }
+}
 
 }  // namespace
 
@@ -133,5 +173,11 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
                                ": warning: [Components] names the folder \"" + Folder +
                                "\", which the product folder does not have");
     }
+    if (!IsOwnableRegistryKey(Model.RegistryPath(Model.FormatVersionKey(Version.Major, Version.Minor))))
+        Warnings.push_back(At(IniFile, Ini.KeyLineNumber("Setup", "RegistryRoot")) +
+                           ": warning: [Setup] RegistryRoot \"" + Ini.ReadString("Setup", "RegistryRoot", "") +
+                           "\" lies where the uninstaller never deletes keys: its version keys would stay");
+    CheckDestinations(Model, Ini, IniFile);
+    CheckShortcutCaptions(Model, Ini, IniFile, Warnings);
     return Warnings;
 }
