@@ -22,10 +22,14 @@ echo "vm32: image $image ready after $(($(date +%s) - start)) s ($(head -n 2 "$i
 
 xchg=$(mktemp -d "${TMPDIR:-/tmp}/vm32.XXXXXX")
 trap 'rm -rf "$xchg"' EXIT
+# Bash's process substitution needs /dev/fd. The share goes through the
+# guest's page cache (cache=loose): uncached, large reads can come back short,
+# and Wine reads a program's sections with one read each.
 {
   echo 'set -e'
+  echo 'ln -s /proc/self/fd /dev/fd'
   printf 'mkdir -p %q\n' "$repo"
-  printf 'mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=mmap repo %q\n' "$repo"
+  printf 'mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144,cache=loose repo %q\n' "$repo"
   printf 'cd %q\n' "$repo"
   printf 'exec bash'
   printf ' %q' "$@"
