@@ -7,7 +7,8 @@
 // Wine starts are slow).
 //   CASE: sound | name (a file NAME in Main) | folder-name (a folder NAME in
 //   Main holding Escaped.txt) | deep | huge-size | short-stream | bad-stream |
-//   file-beyond-level | folder-beyond-level | negative-length | long-name
+//   file-beyond-level | folder-beyond-level | huge-length | negative-length |
+//   long-name
 // Main always holds Readme.txt ("new readme") first; the Setup.ini installs
 // Main into the destination.
 #include "PayloadBuilder.h"
@@ -79,6 +80,8 @@ const TCase Cases[] = {
      [](const std::string&) {
          return TNodes{WithDataLength(TPayloadNode::Folder("Sub", {TPayloadNode::File("A.txt", "a")}), 1 << 20)};
      }},
+    {"huge-length",  // just below 2 GiB: where a 32-bit sum of offset and length wraps
+     [](const std::string&) { return TNodes{WithDataLength(TPayloadNode::File("Data.bin", "x"), INT32_MAX)}; }},
     {"negative-length",
      [](const std::string&) { return TNodes{WithDataLength(TPayloadNode::File("Data.bin", "x"), -5)}; }},
     {"long-name",

@@ -6,9 +6,13 @@
 # batch file have ended. The real Setup.exe is walked through its wizard with
 # the answers it proposes. What may differ is listed per case below, with the
 # reason; anything else is a leftover, or something the run took away.
-# Usage: clean_uninstall_test.sh WINE_RUN SETUP_EXE SAMPLE_SETUP SAMPLE_PRODUCT MKSETUP UI_DRIVER CALL_LIBRARY
+# Usage: clean_uninstall_test.sh WINE_RUN SETUP_EXE SAMPLE_SETUP SAMPLE_PRODUCT MKSETUP UI_DRIVER CALL_LIBRARY [CASES]
+# CASES, such as "single bundle": the cases to run (default: all).
+# SNAPSHOT_KEYS in the environment: the registry keys the snapshots take
+# (default: the whole of HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER; exporting
+# them takes minutes under an emulated CPU).
 set -eu
-WINE_RUN=$1 SETUP=$2 SAMPLE_SETUP=$3 SAMPLE=$4 MKSETUP=$5 DRIVER=$6 CALL_LIBRARY=$7
+WINE_RUN=$1 SETUP=$2 SAMPLE_SETUP=$3 SAMPLE=$4 MKSETUP=$5 DRIVER=$6 CALL_LIBRARY=$7 CASES=${8:-}
 T=$(dirname "$DRIVER")/clean-uninstall
 rm -rf "$T"
 mkdir -p "$T"
@@ -17,6 +21,14 @@ win() { echo "Z:$1" | tr / '\\'; }
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$WINE_RUN")
 [ -d "$prefix/drive_c" ] || fail "no Wine prefix named in $WINE_RUN"
 C=$prefix/drive_c
+# The Program Files folder of programs of the installer's word size: for a
+# 32-bit one in a 64-bit prefix (WoW64, as on 64-bit Windows) "Program Files
+# (x86)", with its settings in the registry's 32-bit view.
+Programs=$("$WINE_RUN" cmd /c echo %ProgramFiles% 2>/dev/null | tr -d '\r' | sed -n 's/^C:\\//p')
+[ -n "$Programs" ] || fail "no Program Files folder in $prefix"
+wow64=
+[ "$Programs" = "Program Files" ] || wow64=1
+P=$C/$Programs
 
 # What may differ after the uninstallation, a line per pattern: the case (or
 # * for every case), "left" or "gone", and an extended regular expression that
@@ -25,9 +37,10 @@ C=$prefix/drive_c
 allowed='
 * left key HKEY_(LOCAL_MACHINE|CURRENT_USER)\\Software\\Brindle(\\[^\\]+)?
 bundle left (key|value) HKEY_(LOCAL_MACHINE|CURRENT_USER)\\Software\\Brindle\\Bundle Items\\.*
-bundle left file /Program Files/Brindle/Collection 1/called\.txt .*
-upgrade left dir /Program Files/Brindle
+bundle left file /PROGRAMS/Brindle/Collection 1/called\.txt .*
+upgrade left dir /PROGRAMS/Brindle
 '
+# PROGRAMS stands for the installer's Program Files folder.
 # Why:
 # - The install log names the version key (Software\Brindle\Echo\2.0), which
 #   goes with its subkeys; the keys above it stay, empty.
@@ -61,10 +74,14 @@ trap '[ -z "$running" ] || pkill -P "$running" || true; restore_env' EXIT
 snapshot() {  # FILE
   {
     (cd "$C" && find . -mindepth 1 -type d -printf 'dir /%P\n')
-    (cd "$C" && find . -type f -printf '%s %P\0' | while read -r -d '' size path; do
-      echo "file /$path $size $(md5sum <"$path" | cut -c1-32)"
-    done)
-    for hive in HKEY_LOCAL_MACHINE HKEY_CURRENT_USER; do
+    # One md5sum for many files: a process per file is slow under emulation.
+    (cd "$C" && find . -type f -printf 'size %s %P\n' && find . -type f -print0 | xargs -0 -r md5sum \
+      | sed 's|^\([0-9a-f]*\)  \./|sum \1 |') | awk '
+      { path = substr($0, length($1) + length($2) + 3) }
+      $1 == "size" { size[path] = $2 }
+      $1 == "sum" { sum[path] = $2 }
+      END { for (path in size) print "file /" path " " size[path] " " sum[path] }'
+    for hive in ${SNAPSHOT_KEYS:-HKEY_LOCAL_MACHINE HKEY_CURRENT_USER}; do
       rm -f "$T/hive.reg"
       "$WINE_RUN" regedit /E "$(win "$T/hive.reg")" "$hive" >/dev/null 2>&1 && [ -s "$T/hive.reg" ] \
         || fail "could not export $hive"
@@ -93,8 +110,10 @@ compare() {
     LC_ALL=C comm -13 "$T/$case.before" "$T/$case.after" | sed 's/^/left /'
     LC_ALL=C comm -23 "$T/$case.before" "$T/$case.after" | sed 's/^/gone /'
   } >"$T/$case.diff"
+  local programs
+  programs=$(sed 's/[()]/\\&/g' <<<"$Programs")
   while read -r c kind pattern; do
-    case $c in "$case" | "*") echo "^$kind $pattern\$" ;; esac
+    case $c in "$case" | "*") echo "^$kind ${pattern//PROGRAMS/$programs}\$" ;; esac
   done <<<"$allowed" >"$T/$case.allowed"
   grep -E -f "$T/$case.allowed" "$T/$case.diff" >"$T/$case.explained" || true
   grep -v -x -F -f "$T/$case.explained" "$T/$case.diff" | while IFS= read -r line; do
@@ -190,7 +209,7 @@ uninstall() {
 vst_key='HKLM\Software\Vst'
 old_vst=$("$WINE_RUN" reg query "$vst_key" /v VstPluginsPath 2>/dev/null | tr -d '\r' \
   | sed -n 's/^ *VstPluginsPath *REG_SZ *//p') || true
-Vst=$C/Program\ Files/Vstplugins Digi=$C/Program\ Files/Common\ Files/Digidesign
+Vst=$C/Program\ Files/Vstplugins Digi=$P/Common\ Files/Digidesign
 restore_env() {
   rm -rf "$Vst" "$Digi"
   if [ -n "$old_vst" ]; then
@@ -273,19 +292,28 @@ EOF
 while IFS='|' read -r -a row; do
   [ ${#row[@]} -gt 0 ] || continue
   case=${row[0]} started=$SECONDS
+  [ -z "$CASES" ] || [[ " $CASES " == *" $case "* ]] || continue
   "$WINE_RUN" regedit /s "$(win "$T/reset.reg")" >/dev/null 2>&1 || fail "registry reset failed"
-  rm -rf "$C/Program Files/Brindle"
+  rm -rf "$P/Brindle"
   find "$C" -iname 'Uninst-*.bat' -delete
   snapshot "$T/$case.before"
   for setup in "${row[@]:1}"; do
     walk_install "$setup"
   done
   for f in "$(unix_path "$dest")/Uninst.exe" "$Vst/Brindle Echo (Mono).dll" "$Digi/DAE/Plug-Ins/Brindle Echo.dpm" \
-           "$C/Program Files/Common Files/VST3/Brindle Echo.vst3"; do
+           "$P/Common Files/VST3/Brindle Echo.vst3"; do
     [ -f "$f" ] || fail "$case: not installed: $f"
   done
   [ -n "$(find "$C/users" -name '*Readme.lnk')" ] || fail "$case: no Start-menu link"
+  case $dest in "C:\\$Programs\\"*) ;; *) fail "$case: installed outside $Programs: $dest" ;; esac
   "$WINE_RUN" reg query 'HKLM\Software\Brindle' /s >/dev/null 2>&1 || fail "$case: no registry settings"
+  if [ -n "$wow64" ]; then
+    "$WINE_RUN" reg query 'HKLM\Software\Wow6432Node\Brindle' /reg:64 >/dev/null 2>&1 \
+      && ! "$WINE_RUN" reg query 'HKLM\Software\Brindle' /reg:64 >/dev/null 2>&1 \
+      || fail "$case: the settings are not in the registry's 32-bit view alone"
+  fi
+  "$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
+    | grep -qiF "UninstallString    REG_SZ    \"$dest\\Uninst.exe\"" || fail "$case: not in the uninstall list"
   uninstall "$dest"
   snapshot "$T/$case.after"
   compare "$case"
