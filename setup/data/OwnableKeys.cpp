@@ -2,49 +2,45 @@
 
 #include "common/TextUtils.h"
 
-#include <vector>
+#include <cstring>
 
 namespace {
 
-std::vector<std::string> KeyLevels(const std::string& Key)
+// Whether the levels of Path (as IsOwnableRegistryKey writes it) begin with
+// those of Prefix.
+bool StartsWithLevels(const std::string& Path, const char* Prefix)
 {
-    std::vector<std::string> Levels;
-    size_t Start = 0;
-    while (Start <= Key.size()) {
-        size_t End = Key.find('\\', Start);
-        if (End == std::string::npos)
-            End = Key.size();
-        if (End > Start)
-            Levels.push_back(LowerCaseAscii(Key.substr(Start, End - Start)));
-        Start = End + 1;
-    }
-    return Levels;
-}
-
-bool StartsWith(const std::vector<std::string>& Levels, const std::vector<std::string>& Prefix)
-{
-    if (Levels.size() < Prefix.size())
-        return false;
-    for (size_t I = 0; I < Prefix.size(); ++I)
-        if (Levels[I] != Prefix[I])
-            return false;
-    return true;
+    const size_t Length = std::strlen(Prefix);
+    return Path.compare(0, Length, Prefix) == 0 && (Path.size() == Length || Path[Length] == '\\');
 }
 
 }  // namespace
 
 bool IsOwnableRegistryKey(const std::string& Key)
 {
-    std::vector<std::string> Levels = KeyLevels(Key);
+    // Lower case, one backslash between levels and none outside them.
+    std::string Path;
+    bool Separated = false;
+    for (char C : LowerCaseAscii(Key)) {
+        if (C == '\\') {
+            Separated = !Path.empty();
+            continue;
+        }
+        if (Separated)
+            Path += '\\';
+        Separated = false;
+        Path += C;
+    }
     // A 32-bit program sees the same keys there.
-    if (StartsWith(Levels, {"software", "wow6432node"}))
-        Levels.erase(Levels.begin() + 1);
-    if (Levels.size() < 2)
+    if (StartsWithLevels(Path, "software\\wow6432node"))
+        Path.erase(std::strlen("software"), std::strlen("\\wow6432node"));
+    if (Path.find('\\') == std::string::npos)
         return false;
-    if (StartsWith(Levels, {"software", "microsoft", "windows", "currentversion", "uninstall"}))
-        return Levels.size() > 5;
-    for (const char* System : {"microsoft", "classes", "policies"})
-        if (StartsWith(Levels, {"software", System}))
+    const char* const Uninstall = "software\\microsoft\\windows\\currentversion\\uninstall";
+    if (StartsWithLevels(Path, Uninstall))
+        return Path.size() > std::strlen(Uninstall);
+    for (const char* System : {"software\\microsoft", "software\\classes", "software\\policies"})
+        if (StartsWithLevels(Path, System))
             return false;
     return true;
 }
