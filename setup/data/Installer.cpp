@@ -95,9 +95,9 @@ private:
 // Flush hands that error over.
 class TFileWriter : public TInflateTarget {
 public:
-    // OnFill is told the count of each run of bytes inflated.
-    explicit TFileWriter(std::function<void(size_t Count)> OnFill)
-        : FOnFill(std::move(OnFill)),
+    // Installer is told the count of each run of bytes inflated.
+    explicit TFileWriter(TInstaller& Installer)
+        : FInstaller(Installer),
           FFree(Checked(CreateSemaphoreA(nullptr, BlockCount, BlockCount, nullptr))),
           FFilled(Checked(CreateSemaphoreA(nullptr, 0, BlockCount, nullptr))),
           FThread(Checked(CreateThread(nullptr, 0, &TFileWriter::ThreadMain, this, 0, nullptr)))
@@ -154,7 +154,7 @@ public:
         TBlock& B = FBlocks[FProduce];
         B.Count += Count;
         B.Pieces.back().Count += Count;
-        FOnFill(Count);
+        FInstaller.AddBytesDone(static_cast<int64_t>(Count));
     }
 
     void EndFile()
@@ -296,7 +296,7 @@ private:
         }
     }
 
-    std::function<void(size_t Count)> FOnFill;
+    TInstaller& FInstaller;
     TKernelHandle FFree, FFilled;
     TBlock FBlocks[BlockCount];
     int FProduce = 0;
@@ -311,7 +311,7 @@ private:
 
 // What extracting one folder uses throughout.
 struct TExtraction {
-    explicit TExtraction(std::function<void(size_t Count)> OnFill) : Writer(std::move(OnFill)) {}
+    explicit TExtraction(TInstaller& Installer) : Writer(Installer) {}
     TEntryInflater Inflater;
     TFileWriter Writer;
 };
@@ -368,7 +368,7 @@ int64_t TInstaller::ExtractFolder(const std::string& FolderName, const std::stri
     const int64_t End = Stream->Position() + Folder.DataLength;
     if (Dest.empty())
         return ExtractEntries(*Stream, End, Dest, Date, 1, nullptr);
-    TExtraction Extraction([this](size_t Count) { AddBytesDone(static_cast<int64_t>(Count)); });
+    TExtraction Extraction(*this);
     try {
         ExtractEntries(*Stream, End, Dest, Date, 1, &Extraction);
     } catch (...) {
@@ -450,7 +450,7 @@ void TInstaller::AddBytesDone(int64_t Count)
 {
     BytesDone += Count;
     if (OnProgress)
-        OnProgress(BytesDone);
+        OnProgress->BytesDone(BytesDone);
 }
 
 std::unique_ptr<TMemoryStream> TInstaller::LoadFile(const std::string& FileName)

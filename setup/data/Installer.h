@@ -26,7 +26,13 @@ struct TEntryHeader;
 using TFileNameEvent = std::function<void(TInstaller& Sender, std::string& FileName)>;
 // Told the bytes of the files dealt with so far (BytesDone), often: after each
 // file and at least every 256 KiB of a large one.
-using TProgressEvent = std::function<void(int64_t BytesDone)>;
+class IExtractProgress {
+public:
+    virtual void BytesDone(int64_t Done) = 0;
+
+protected:
+    ~IExtractProgress() = default;
+};
 
 class TInstaller {
 public:
@@ -41,7 +47,7 @@ public:
     int32_t FileDate = 0;
     TLogLines Log;
     TFileNameEvent OnFileName;
-    TProgressEvent OnProgress;
+    IExtractProgress* OnProgress = nullptr;
     // Bytes of the files extracted, or passed over, by ExtractFolder so far.
     int64_t BytesDone = 0;
     bool Overwrite = true;
@@ -80,6 +86,8 @@ public:
     void WriteUninstallData(TStream& Stream, const std::string& ExtraData) const;
 
 private:
+    friend class TFileWriter;  // tells AddBytesDone as it inflates
+
     // Extraction is null when only the size is wanted.
     int64_t ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
                            int32_t Date, int Depth, TExtraction* Extraction);

@@ -22,6 +22,33 @@ namespace {
 
 constexpr int64_t SpaceReserve = 1048576;
 
+// Moves the bar from From to To as the bytes copied reach Total, and keeps
+// the window answering meanwhile.
+class TCopyProgress final : public IExtractProgress {
+public:
+    TCopyProgress(IInstallProgress& Progress, int From, int To, int64_t Total)
+        : FProgress(Progress), FFrom(From), FTo(To), FShown(From), FTotal(Total)
+    {
+    }
+
+    void BytesDone(int64_t Done) override
+    {
+        const int Percent =
+            FTotal > 0 ? FFrom + static_cast<int>((FTo - FFrom) * std::min(Done, FTotal) / FTotal) : FFrom;
+        if (Percent != FShown) {
+            FShown = Percent;
+            FProgress.SetProgress(Percent);
+        }
+        FProgress.KeepAnswering();
+    }
+
+private:
+    IInstallProgress& FProgress;
+    const int FFrom, FTo;
+    int FShown;
+    const int64_t FTotal;
+};
+
 // Owns a library loaded for one call.
 class TLibrary {
 public:
@@ -115,17 +142,9 @@ void TSetupInstaller::CheckDiskSpace() const
 
 void TSetupInstaller::InstallComponents(IInstallProgress& Progress, int From, int To)
 {
-    const int64_t Total = CopySize();
-    int Shown = From;
+    TCopyProgress Copy(Progress, From, To, CopySize());
     Installer->BytesDone = 0;
-    Installer->OnProgress = [&](int64_t Done) {
-        const int Percent = Total > 0 ? From + static_cast<int>((To - From) * std::min(Done, Total) / Total) : From;
-        if (Percent != Shown) {
-            Shown = Percent;
-            Progress.SetProgress(Percent);
-        }
-        Progress.KeepAnswering();
-    };
+    Installer->OnProgress = &Copy;
     try {
         if (IsBundle)
             for (const auto& Item : BundleItems)
