@@ -8,11 +8,17 @@
 
 namespace {
 
-// cmd expands "%" even inside quotes; "%%" is a literal one. "!" is taken
-// literally because the batch runs with delayed expansion off.
-std::string BatchQuoted(const std::string& Path)
+// Adds the line Before, Path quoted, After. cmd expands "%" even inside
+// quotes; "%%" is a literal one. "!" is taken literally because the batch
+// runs with delayed expansion off.
+void AddLine(std::string& Text, const char* Before, const std::string& Path, const char* After)
 {
-    return "\"" + ReplaceAll(Path, "%", "%%") + "\"";
+    Text += Before;
+    Text += '"';
+    Text += ReplaceAll(Path, "%", "%%");
+    Text += '"';
+    Text += After;
+    Text += "\r\n";
 }
 
 std::string SystemFolder()
@@ -32,24 +38,23 @@ std::string TempFolder()
 std::string BatchText(const std::string& ProgramFile, const std::vector<std::string>& Folders,
                       const std::string& BatchFile, const std::string& System)
 {
-    const std::string Program = BatchQuoted(ProgramFile);
     // The program file goes once its process has ended; retry once a second
     // for at most two minutes, so a file that never goes does not leave a
     // hidden process behind.
-    std::string Text =
-        "@echo off\r\n"
-        "set tries=0\r\n"
-        ":Repeat\r\n"
-        "del " + Program + "\r\n"
-        "if not exist " + Program + " goto Deleted\r\n"
-        "set /a tries=tries+1\r\n"
-        "if %tries% geq 120 goto Deleted\r\n" +
-        BatchQuoted(System + "\\ping.exe") + " -n 2 127.0.0.1 >nul\r\n"
-        "goto Repeat\r\n"
-        ":Deleted\r\n";
+    std::string Text = "@echo off\r\n"
+                       "set tries=0\r\n"
+                       ":Repeat\r\n";
+    AddLine(Text, "del ", ProgramFile, "");
+    AddLine(Text, "if not exist ", ProgramFile, " goto Deleted");
+    Text += "set /a tries=tries+1\r\n"
+            "if %tries% geq 120 goto Deleted\r\n";
+    AddLine(Text, "", System + "\\ping.exe", " -n 2 127.0.0.1 >nul");
+    Text += "goto Repeat\r\n"
+            ":Deleted\r\n";
     for (const std::string& Folder : Folders)
-        Text += "rd " + BatchQuoted(RemoveBackslash(Folder)) + "\r\n";
-    return Text + "del " + BatchQuoted(BatchFile) + "\r\n";
+        AddLine(Text, "rd ", RemoveBackslash(Folder), "");
+    AddLine(Text, "del ", BatchFile, "");
+    return Text;
 }
 
 // "Uninst-0012ABCD.bat"
