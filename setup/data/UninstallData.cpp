@@ -33,13 +33,28 @@ void Write(TStream& Stream, const TProgramVersion& Version, const TLogLines& Log
 
 namespace {
 
+// Fails when the stream holds fewer than Length bytes from From on.
+void CheckAvailable(TStream& Stream, int64_t From, int64_t Length)
+{
+    if (Length > Stream.Size() - From)
+        throw EReadError("Stream read error");
+}
+
 // A length from the record that must fit in what the stream still holds;
 // checked before anything is allocated for it.
 size_t CheckedLength(TStream& Stream, int32_t Length)
 {
-    if (Length > Stream.Size() - Stream.Position())
-        throw EReadError("Stream read error");
+    CheckAvailable(Stream, Stream.Position(), Length);
     return static_cast<size_t>(Length);
+}
+
+// The log's length L and the extra data's X, which follow the version.
+void ReadLengths(TStream& Stream, int32_t& L, int32_t& X)
+{
+    L = Stream.ReadInt32();
+    X = Stream.ReadInt32();
+    if (L < 0)
+        throw ESetupError("Invalid uninstall data: negative log length");
 }
 
 // A damaged record must not reach the replay: with a checksum in the header,
@@ -50,13 +65,10 @@ void VerifyChecksum(TStream& Stream, const THeader& Header)
         return;
     const int64_t Start = Stream.Position();
     Stream.SetPosition(Start + VersionRecordSize);
-    const int32_t L = Stream.ReadInt32();
-    const int32_t X = Stream.ReadInt32();
-    if (L < 0)
-        throw ESetupError("Invalid uninstall data: negative log length");
+    int32_t L, X;
+    ReadLengths(Stream, L, X);
     const int64_t Length = VersionRecordSize + 8 + int64_t(L) + (X > 0 ? X : 0);
-    if (Length > Stream.Size() - Start)
-        throw EReadError("Stream read error");
+    CheckAvailable(Stream, Start, Length);
     Stream.SetPosition(Start);
     if (SetupData::StreamAdler32(Stream, Length) != Header.Checksum)
         throw ESetupError("Invalid uninstall data: the checksum does not match");
@@ -74,10 +86,8 @@ TRecord Read(TStream& Stream)
     VerifyChecksum(Stream, Header);
     TRecord Record;
     Record.Version.LoadFromStream(Stream);
-    const int32_t L = Stream.ReadInt32();
-    const int32_t X = Stream.ReadInt32();
-    if (L < 0)
-        throw ESetupError("Invalid uninstall data: negative log length");
+    int32_t L, X;
+    ReadLengths(Stream, L, X);
     std::string Text(CheckedLength(Stream, L), '\0');
     Stream.ReadBuffer(&Text[0], Text.size());
     Record.Log = SplitLines(Text);
