@@ -259,7 +259,9 @@ std::string TSetupModel::UninstallerFile(const std::string& Folder) const
 {
     std::string FirstFree;
     for (int N = 1; N <= 9; ++N) {
-        const std::string Path = AddBackslash(Folder) + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe";
+        std::string Path = AddBackslash(Folder) + "Uninst.exe";
+        if (N > 1)
+            Path.insert(Path.size() - 4, 1, static_cast<char>('0' + N));
         const TUninstallerFile File = ReadUninstallerFile(Path);
         if (File.Held || (File.Readable && File.ProductName == ProductName))
             return Path;
