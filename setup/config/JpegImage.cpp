@@ -27,10 +27,16 @@ void ErrorExit(j_common_ptr Info)
 // Warnings (such as a file cut short, whose rest is drawn grey) are not errors.
 void OutputMessage(j_common_ptr) {}
 
+// "640 x 480"
+std::string Dimensions(unsigned Width, unsigned Height)
+{
+    return std::to_string(Width) + " x " + std::to_string(Height);
+}
+
 std::string TooLargeMessage(JDIMENSION Width, JDIMENSION Height)
 {
-    return "the picture is too large (" + std::to_string(Width) + " x " + std::to_string(Height) +
-           " pixels; at most " + std::to_string(MaxJpegSide) + " x " + std::to_string(MaxJpegSide) + ")";
+    return "the picture is too large (" + Dimensions(Width, Height) + " pixels; at most " +
+           Dimensions(MaxJpegSide, MaxJpegSide) + ")";
 }
 
 }  // namespace
