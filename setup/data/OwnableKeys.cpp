@@ -1,7 +1,5 @@
 #include "OwnableKeys.h"
 
-#include "common/TextUtils.h"
-
 #include <cstring>
 
 namespace {
@@ -21,7 +19,7 @@ bool IsOwnableRegistryKey(const std::string& Key)
     // Lower case, one backslash between levels and none outside them.
     std::string Path;
     bool Separated = false;
-    for (char C : LowerCaseAscii(Key)) {
+    for (char C : Key) {
         if (C == '\\') {
             Separated = !Path.empty();
             continue;
@@ -29,7 +27,7 @@ bool IsOwnableRegistryKey(const std::string& Key)
         if (Separated)
             Path += '\\';
         Separated = false;
-        Path += C;
+        Path += C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
     }
     // A 32-bit program sees the same keys there.
     if (StartsWithLevels(Path, "software\\wow6432node"))
