@@ -22,14 +22,18 @@ namespace {
 
 constexpr int64_t SpaceReserve = 1048576;
 
-// Moves the bar from From to To as the bytes copied reach Total, and keeps
-// the window answering meanwhile.
+// While it lives, Installer's extraction moves the bar from From to To as the
+// bytes copied reach Total, and keeps the window answering meanwhile.
 class TCopyProgress final : public IExtractProgress {
 public:
-    TCopyProgress(IInstallProgress& Progress, int From, int To, int64_t Total)
-        : FProgress(Progress), FFrom(From), FTo(To), FShown(From), FTotal(Total)
+    TCopyProgress(TInstaller& Installer, IInstallProgress& Progress, int From, int To, int64_t Total)
+        : FInstaller(Installer), FProgress(Progress), FFrom(From), FTo(To), FShown(From), FTotal(Total)
     {
+        Installer.BytesDone = 0;
+        Installer.OnProgress = this;
     }
+
+    ~TCopyProgress() { FInstaller.OnProgress = nullptr; }
 
     void BytesDone(int64_t Done) override
     {
@@ -43,6 +47,7 @@ public:
     }
 
 private:
+    TInstaller& FInstaller;
     IInstallProgress& FProgress;
     const int FFrom, FTo;
     int FShown;
@@ -142,20 +147,12 @@ void TSetupInstaller::CheckDiskSpace() const
 
 void TSetupInstaller::InstallComponents(IInstallProgress& Progress, int From, int To)
 {
-    TCopyProgress Copy(Progress, From, To, CopySize());
-    Installer->BytesDone = 0;
-    Installer->OnProgress = &Copy;
-    try {
-        if (IsBundle)
-            for (const auto& Item : BundleItems)
-                if (Item->Selected)
-                    ExtractComponents(Item.get());
-        ExtractComponents(nullptr);
-    } catch (...) {
-        Installer->OnProgress = nullptr;
-        throw;
-    }
-    Installer->OnProgress = nullptr;
+    const TCopyProgress Copy(*Installer, Progress, From, To, CopySize());
+    if (IsBundle)
+        for (const auto& Item : BundleItems)
+            if (Item->Selected)
+                ExtractComponents(Item.get());
+    ExtractComponents(nullptr);
 }
 
 int64_t TSetupInstaller::CopySize()
@@ -304,8 +301,9 @@ void TSetupInstaller::CreateShortcuts()
         // whose target cannot be read.
         if (Folder.empty() || LinkName.empty() || !IsAbsolutePath(Target))
             continue;
-        DeleteShortcutsTo(Folder + "\\", Target);
-        Installer->CreateShortcut(Folder + "\\" + LinkName + ".lnk", Target);
+        Folder += '\\';
+        DeleteShortcutsTo(Folder, Target);
+        Installer->CreateShortcut(Folder + LinkName + ".lnk", Target);
     }
 }
 
