@@ -257,9 +257,10 @@ void TSetupModel::SplitRegistryPath(const std::string& Path, const std::string& 
 
 std::string TSetupModel::UninstallerFile(const std::string& Folder) const
 {
+    const std::string First = AddBackslash(Folder) + "Uninst.exe";
     std::string FirstFree;
     for (int N = 1; N <= 9; ++N) {
-        std::string Path = AddBackslash(Folder) + "Uninst.exe";
+        std::string Path = First;
         if (N > 1)
             Path.insert(Path.size() - 4, 1, static_cast<char>('0' + N));
         const TUninstallerFile File = ReadUninstallerFile(Path);
@@ -268,7 +269,7 @@ std::string TSetupModel::UninstallerFile(const std::string& Folder) const
         if (!File.Exists && FirstFree.empty())
             FirstFree = Path;
     }
-    return FirstFree.empty() ? AddBackslash(Folder) + "Uninst.exe" : FirstFree;
+    return FirstFree.empty() ? First : FirstFree;
 }
 
 std::string TSetupModel::OtherProductIn(const std::string& Folder) const
