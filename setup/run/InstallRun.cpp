@@ -22,6 +22,14 @@ namespace {
 
 constexpr int64_t SpaceReserve = 1048576;
 
+// A component line installs when its folder expands to a name and its
+// destination to a full path: any other would land wherever Setup was
+// started from, and the uninstaller could never find it again.
+bool ComponentInstalls(const std::string& Folder, const std::string& Target)
+{
+    return !Folder.empty() && IsAbsolutePath(Target);
+}
+
 // While it lives, Installer's extraction moves the bar from From to To as the
 // bytes copied reach Total, and keeps the window answering meanwhile.
 class TCopyProgress final : public IExtractProgress {
@@ -161,7 +169,7 @@ int64_t TSetupInstaller::CopySize()
         int64_t Sum = 0;
         for (const std::string& Line : Components) {
             const std::string Folder = ExpandFolders(LineName(Line), Item);
-            if (!Folder.empty() && IsAbsolutePath(ExpandFolders(LineValue(Line), Item)))
+            if (ComponentInstalls(Folder, ExpandFolders(LineValue(Line), Item)))
                 Sum += Installer->FolderSize(Folder);
         }
         return Sum;
@@ -180,9 +188,7 @@ void TSetupInstaller::ExtractComponents(const TSetupBundleItem* Item)
         const std::string Name = LineName(Line), Destination = LineValue(Line);
         const std::string Folder = ExpandFolders(Name, Item);
         const std::string Target = ExpandFolders(Destination, Item);
-        // A destination that is no full path would land wherever Setup was
-        // started from, and the uninstaller could never find it again.
-        if (Folder.empty() || !IsAbsolutePath(Target))
+        if (!ComponentInstalls(Folder, Target))
             continue;
         Installer->Overwrite = (ComponentOptions(Name) & 1) == 0;
         if (IsVst3Destination(Destination))
