@@ -10,6 +10,7 @@
 #include "common/ProgramFile.h"
 #include "config/SetupInstaller.h"
 #include "data/Uninstaller.h"
+#include "run/UninstallRun.h"
 #include "ui/Forms.h"
 
 #include "WinClock.h"

@@ -1,10 +1,10 @@
 // Program entry. Started as an uninstaller copy, Setup removes the product;
 // otherwise it is the setup wizard.
 #include "ProgramEntry.h"
-#include "app/UIFont.h"
 #include "common/LibraryLoader.h"
-#include "ui/Application.h"
+#include "desktop/Application.h"
 #include "ui/MainForm.h"
+#include "ui/UIFont.h"
 
 #include <windows.h>
 

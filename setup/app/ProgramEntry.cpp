@@ -1,10 +1,10 @@
 #include "ProgramEntry.h"
 
 #include "common/Exceptions.h"
-#include "common/ProgramFile.h"
+#include "data/Uninstaller.h"
+#include "desktop/Application.h"
+#include "desktop/ApplicationError.h"
 #include "run/UninstallRun.h"
-#include "ui/Application.h"
-#include "ui/ApplicationError.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -46,7 +46,7 @@ int RunUninstaller()
     try {
         TSetupUninstaller Uninstaller;
         Application().SetTitle(Uninstaller.ProductName + " Uninstaller");
-        Uninstaller.Run();
+        Uninstaller.Run(Application().Handle());
         return 0;
     } catch (const std::exception& E) {
         return Fail(E);

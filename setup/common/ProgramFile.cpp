@@ -2,7 +2,6 @@
 
 #include "Stream.h"
 #include "PathUtils.h"
-#include "data/SetupDataFormat.h"
 
 #include <windows.h>
 
@@ -32,9 +31,4 @@ int32_t ReadProgramFileInt32(int Offset)
     TFileStream File(ProgramFileName(), FileMode::OpenRead);
     File.SetPosition(Offset);
     return File.ReadInt32();
-}
-
-bool IsUninstaller()
-{
-    return ReadProgramFileInt32(SetupData::UninstallerFlagPos) == SetupData::UninstallerFlagValue;
 }

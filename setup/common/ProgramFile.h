@@ -1,5 +1,5 @@
-// The running program's own file: its path, its folder and the two marks in
-// its MZ header.
+// The running program's own file: its path, its folder and the reading of
+// an int32 in it (the marks in its MZ header).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,3 @@ std::string ExeFolder();
 // while others may read and write it; raises when the file cannot be opened
 // or is shorter.
 int32_t ReadProgramFileInt32(int Offset);
-
-// Whether the uninstaller flag of the running program file is 1.
-bool IsUninstaller();

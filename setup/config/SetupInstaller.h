@@ -4,12 +4,20 @@
 
 #include "SetupModel.h"
 #include "JpegImage.h"
+#include "common/Exceptions.h"
 #include "data/Installer.h"
 
 #include <memory>
 #include <string>
 
 class TStream;
+
+// The destination drive is short of space: the installer's words for it are
+// in its string table. Reported as the ESetupError it is.
+class ENotEnoughSpace : public ESetupError {
+public:
+    ENotEnoughSpace() : ESetupError("not enough space on the destination drive") {}
+};
 
 // Where the install run reports to: overall percentage and a status line.
 class IInstallProgress {
@@ -48,7 +56,7 @@ public:
     // shortcuts and, last, the uninstaller. Errors escape; nothing is undone.
     void Install(IInstallProgress& Progress);
     int64_t ComputeRequiredSpace() const;
-    // Raises ESetupError when the destination drive is short of space.
+    // Raises ENotEnoughSpace when the destination drive is short of space.
     void CheckDiskSpace() const;
     // Moves the bar from From to To in proportion to the bytes copied.
     void InstallComponents(IInstallProgress& Progress, int From, int To);

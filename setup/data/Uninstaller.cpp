@@ -1,19 +1,17 @@
 #include "Uninstaller.h"
 
 #include "SetupDataFormat.h"
-#include "UninstallData.h"
 #include "common/ProgramFile.h"
 #include "common/Stream.h"
 
 #include <memory>
 
-TUninstaller::TUninstaller()
+bool IsUninstaller()
 {
-    DeferredFolders.push_back(ExeFolder());
-    ReadUninstallData();
+    return ReadProgramFileInt32(SetupData::UninstallerFlagPos) == SetupData::UninstallerFlagValue;
 }
 
-void TUninstaller::ReadUninstallData()
+UninstallData::TRecord ReadOwnUninstallData()
 {
     auto File = std::make_unique<TFileStream>(ProgramFileName(), FileMode::OpenRead);
     File->SetPosition(SetupData::PayloadOffsetPos);
@@ -25,8 +23,5 @@ void TUninstaller::ReadUninstallData()
         File.reset();
         File = std::make_unique<TFileStream>(ExeFolder() + "Uninstall.dat", FileMode::OpenRead);
     }
-    UninstallData::TRecord Record = UninstallData::Read(*File);
-    Log = std::move(Record.Log);
-    Version = Record.Version;
-    ExtraData = std::move(Record.ExtraData);
+    return UninstallData::Read(*File);
 }

@@ -11,8 +11,6 @@
 #include "common/ShellUtils.h"
 #include "common/TextUtils.h"
 #include "config/SetupIni.h"
-#include "ui/ResourceStrings.h"
-#include "app/StringIds.h"
 
 #include <windows.h>
 
@@ -150,7 +148,7 @@ void TSetupInstaller::CheckDiskSpace() const
         Free = 0;
     const uint64_t Needed = static_cast<uint64_t>(RequiredSpace + SpaceReserve);
     if (Free < Needed)
-        throw ESetupError(LoadResString(SNotEnoughSpace));
+        throw ENotEnoughSpace();
 }
 
 void TSetupInstaller::InstallComponents(IInstallProgress& Progress, int From, int To)

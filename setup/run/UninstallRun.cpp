@@ -2,7 +2,6 @@
 
 #include "SelfDeleteBatch.h"
 
-#include "app/StringIds.h"
 #include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
@@ -11,9 +10,10 @@
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
 #include "data/OwnableKeys.h"
-#include "ui/Application.h"
-#include "ui/MessageDialog.h"
-#include "ui/ResourceStrings.h"
+#include "data/Uninstaller.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
 
 #include <set>
 #include <string_view>
@@ -34,9 +34,8 @@ TSetupUninstaller::TSetupUninstaller() : Uninstaller(std::make_unique<TUninstall
     ProductName.assign(Uninstaller->ExtraData.begin(), Uninstaller->ExtraData.end());
 }
 
-void TSetupUninstaller::Run()
+void TSetupUninstaller::Run(HWND Owner)
 {
-    const HWND Owner = Application().Handle();
     if (!HasAdminRights()) {
         MessageDlg(FormatWith(LoadResString(SUninstallRightsRequired), ProductName),
                    TMsgDlgType::Warning, Owner);
@@ -54,6 +53,14 @@ void TSetupUninstaller::Run()
         MessageDlg(FormatWith(LoadResString(SUninstallIncomplete), ProductName),
                    TMsgDlgType::Information, Owner);
     Uninstaller->DeleteSelf();
+}
+
+TUninstaller::TUninstaller() : DeferredFolders{ExeFolder()}
+{
+    UninstallData::TRecord Record = ReadOwnUninstallData();
+    Log = std::move(Record.Log);
+    Version = Record.Version;
+    ExtraData = std::move(Record.ExtraData);
 }
 
 bool TUninstaller::Uninstall()

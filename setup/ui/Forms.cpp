@@ -1,11 +1,11 @@
 #include "ui/Forms.h"
 
-#include "app/UIFont.h"
 #include "common/LibraryLoader.h"
 #include "common/TextUtils.h"
-#include "ui/Application.h"
-#include "ui/ApplicationError.h"
-#include "ui/WinHandles.h"
+#include "desktop/Application.h"
+#include "desktop/ApplicationError.h"
+#include "desktop/WinHandles.h"
+#include "ui/UIFont.h"
 
 #include <commctrl.h>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "config/JpegImage.h"
-#include "ui/WinHandles.h"
+#include "desktop/WinHandles.h"
 
 #include <windows.h>
 

@@ -1,9 +1,11 @@
 #include "ui/MainForm.h"
 
-#include "app/UIFont.h"
 #include "common/TextUtils.h"
-#include "ui/Application.h"
-#include "ui/ApplicationError.h"
+#include "desktop/Application.h"
+#include "desktop/ApplicationError.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
+#include "ui/UIFont.h"
 
 #include <exception>
 
@@ -308,7 +310,9 @@ void TMainForm::Install()
     try {
         Model->Install(*this);
     } catch (const std::exception& E) {
-        ShowException(E.what(), Application().Title(), Handle());
+        const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
+        ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),
+                      Handle());
         Application().Terminate();
         return;
     }

@@ -1,14 +1,14 @@
 // What Next, Back, Cancel, the check boxes and the Browse buttons of the
 // wizard do: the checks of each page and what they write into the model.
-#include "app/StringIds.h"
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ShellUtils.h"
 #include "common/TextUtils.h"
-#include "ui/Application.h"
+#include "desktop/Application.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
 #include "ui/MainForm.h"
-#include "ui/MessageDialog.h"
-#include "ui/ResourceStrings.h"
 
 #include <shellapi.h>
 

@@ -1,4 +1,4 @@
-#include "app/UIFontChoice.h"
+#include "ui/UIFontChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,8 @@
 #include "app/ProgramEntry.h"
 #include "common/Exceptions.h"
 #include "config/SetupInstaller.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +45,10 @@ int InstallWithoutAsking(int argc, char** argv)
             std::printf("log %s\n", Line.c_str());
         return 0;
     } catch (const Exception& E) {
-        std::printf("error %s: %s\n", E.ClassName(), E.Message.c_str());
+        // Worded as the wizard words it.
+        const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
+        std::printf("error %s: %s\n", E.ClassName(),
+                    ShortOfSpace ? LoadResString(SNotEnoughSpace).c_str() : E.Message.c_str());
         return 1;
     }
 }

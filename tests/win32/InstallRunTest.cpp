@@ -226,9 +226,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
         try {
             M.Install(Progress);
             FAIL() << "installed";
-        } catch (const ESetupError& E) {
-            EXPECT_EQ(E.Message, "There is not enough space on the destination drive.\r"
-                                 "Please free up some space and then try again");
+        } catch (const ENotEnoughSpace&) {
         }
         EXPECT_FALSE(PathExists(Dest));
         EXPECT_EQ(Progress.Events.size(), 2u);

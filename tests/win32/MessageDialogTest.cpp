@@ -2,8 +2,8 @@
 // answered from a second thread with the ui_driver's functions while the test
 // thread waits in MessageDlg.
 #include "UiDriver.h"
-#include "ui/MessageDialog.h"
-#include "ui/WinHandles.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/WinHandles.h"
 
 #include <gtest/gtest.h>
 

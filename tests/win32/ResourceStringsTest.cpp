@@ -1,6 +1,6 @@
 // The program's messages, loaded from the string table built into this test
 // program exactly as into Setup.
-#include "ui/ResourceStrings.h"
+#include "desktop/ResourceStrings.h"
 
 #include <gtest/gtest.h>
 

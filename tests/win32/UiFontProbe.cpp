@@ -5,7 +5,7 @@
 // Usage: ui_font_probe [FONT_FILE]...
 // Each FONT_FILE is first added as a font of this process only, as if it
 // were installed.
-#include "app/UIFont.h"
+#include "ui/UIFont.h"
 
 #include <windows.h>
 

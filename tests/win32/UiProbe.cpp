@@ -11,9 +11,9 @@
 // KIND: warning, information or confirmation.
 #include "common/Exceptions.h"
 #include "common/TextUtils.h"
-#include "ui/ApplicationError.h"
-#include "ui/MessageDialog.h"
-#include "ui/ResourceStrings.h"
+#include "desktop/ApplicationError.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/ResourceStrings.h"
 
 #include <cstdio>
 #include <cstdlib>

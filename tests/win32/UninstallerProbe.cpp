@@ -9,6 +9,7 @@
 #include "common/ProgramFile.h"
 #include "data/Installer.h"
 #include "data/Uninstaller.h"
+#include "run/UninstallRun.h"
 
 #include <cstdio>
 #include <string>

@@ -10,7 +10,7 @@
 #include "common/Stream.h"
 #include "data/Installer.h"
 #include "data/UninstallData.h"
-#include "data/Uninstaller.h"
+#include "run/UninstallRun.h"
 
 #include <gtest/gtest.h>
 

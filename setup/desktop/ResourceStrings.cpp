@@ -1,4 +1,4 @@
-#include "ui/ResourceStrings.h"
+#include "desktop/ResourceStrings.h"
 
 #include <windows.h>
 

@@ -3,7 +3,7 @@
 // a reference text.
 #pragma once
 
-#include "app/UIFontChoice.h"
+#include "ui/UIFontChoice.h"
 
 // The process-wide UI font. The first call creates it and runs ChooseUIFont;
 // the program makes that call at start, before any window exists.

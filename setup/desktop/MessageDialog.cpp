@@ -1,7 +1,7 @@
-#include "ui/MessageDialog.h"
+#include "desktop/MessageDialog.h"
 
 #include "common/Exceptions.h"
-#include "ui/WinHandles.h"
+#include "desktop/WinHandles.h"
 
 #include <algorithm>
 #include <cstddef>

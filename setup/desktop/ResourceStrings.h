@@ -1,5 +1,5 @@
 // The program's messages, kept as a string table in the program file
-// (ids in app/StringIds.h).
+// (ids in desktop/StringIds.h).
 #pragma once
 
 #include <string>

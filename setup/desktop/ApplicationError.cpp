@@ -1,9 +1,9 @@
-#include "ui/ApplicationError.h"
+#include "desktop/ApplicationError.h"
 
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/TypeName.h"
-#include "ui/MessageDialog.h"
+#include "desktop/MessageDialog.h"
 
 #include <cxxabi.h>
 

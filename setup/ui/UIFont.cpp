@@ -1,6 +1,6 @@
-#include "app/UIFont.h"
+#include "ui/UIFont.h"
 
-#include "ui/WinHandles.h"
+#include "desktop/WinHandles.h"
 
 #include <cstdint>
 #include <string>
