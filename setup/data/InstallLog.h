@@ -5,17 +5,29 @@
 #include <string>
 #include <vector>
 
-enum TLogKind {
-    lkFile,            // F: a file written by the installation
-    lkFolder,          // D: a folder the installation created
-    lkTree,            // T: a folder whose files all belong to the installation
-    lkUserKey,         // U: a key under HKEY_CURRENT_USER
-    lkClassesKey,      // C: a key under HKEY_CLASSES_ROOT
-    lkMachineKey,      // M: a key under HKEY_LOCAL_MACHINE
-    lkExistingFolder,  // E: a folder that already existed
+// Each kind is the letter that starts its lines.
+enum TLogKind : char {
+    lkFile = 'F',            // a file written by the installation
+    lkFolder = 'D',          // a folder the installation created
+    lkTree = 'T',            // a folder whose files all belong to the installation
+    lkUserKey = 'U',         // a key under HKEY_CURRENT_USER
+    lkClassesKey = 'C',      // a key under HKEY_CLASSES_ROOT
+    lkMachineKey = 'M',      // a key under HKEY_LOCAL_MACHINE
+    lkExistingFolder = 'E',  // a folder that already existed
 };
 
-constexpr char LogKindLetters[] = "FDTUCME";
-static_assert(sizeof LogKindLetters == lkExistingFolder + 2, "one letter per kind");
+constexpr char LogKindLetters[] = {lkFile,       lkFolder,     lkTree,           lkUserKey,
+                                   lkClassesKey, lkMachineKey, lkExistingFolder, '\0'};
+
+// Whether lines of Kind name a file or folder rather than a registry key.
+constexpr bool IsOnDisk(TLogKind Kind)
+{
+    return Kind == lkFile || Kind == lkFolder || Kind == lkTree || Kind == lkExistingFolder;
+}
+
+inline std::string LogLine(TLogKind Kind, const std::string& Text)
+{
+    return static_cast<char>(Kind) + Text;
+}
 
 using TLogLines = std::vector<std::string>;

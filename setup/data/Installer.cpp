@@ -21,7 +21,7 @@ namespace {
 
 void AddLogLine(TLogLines& Lines, TLogKind Kind, const std::string& Text)
 {
-    Lines.push_back(LogKindLetters[Kind] + Text);
+    Lines.push_back(LogLine(Kind, Text));
 }
 
 // Creates Path and the folders above it that are missing, logging each one it

@@ -16,7 +16,6 @@
 #include "desktop/StringIds.h"
 
 #include <set>
-#include <string_view>
 
 #include <windows.h>
 
@@ -75,29 +74,29 @@ bool TUninstaller::Uninstall()
     for (auto Line = Log.rbegin(); Line != Log.rend(); ++Line) {
         if (Line->empty())
             continue;
-        const char Kind = (*Line)[0];
+        const auto Kind = static_cast<TLogKind>((*Line)[0]);
         const std::string Path = Line->substr(1);
-        const bool OnDisk = std::string_view("DEFT").find(Kind) != std::string_view::npos;
+        const bool OnDisk = IsOnDisk(Kind);
         // The install run logs full paths only. Any other line would be taken
-        // relative to the folder the uninstaller happens to run in (a 'T'
+        // relative to the folder the uninstaller happens to run in (a tree
         // line without a path would empty it): it is never replayed, and
         // counts as an item not removed (a folder that existed before never
         // counts).
         if (OnDisk && !IsAbsolutePath(Path)) {
-            if (Kind != 'E')
+            if (Kind != lkExistingFolder)
                 CheckResult(false);
             continue;
         }
         if (OnDisk && Gone.count(Path))
             continue;
         switch (Kind) {
-        case 'C': DeleteRegistryKey(HKEY_CLASSES_ROOT, Path); break;
-        case 'D': RemoveFolder(Path); break;
-        case 'E': RemoveExistingFolder(Path); break;
-        case 'F': DeleteLoggedFile(Path); break;
-        case 'M': DeleteRegistryKey(HKEY_LOCAL_MACHINE, Path); break;
-        case 'T': RemoveFolderFiles(Path); break;
-        case 'U': DeleteRegistryKey(HKEY_CURRENT_USER, Path); break;
+        case lkClassesKey: DeleteRegistryKey(HKEY_CLASSES_ROOT, Path); break;
+        case lkFolder: RemoveFolder(Path); break;
+        case lkExistingFolder: RemoveExistingFolder(Path); break;
+        case lkFile: DeleteLoggedFile(Path); break;
+        case lkMachineKey: DeleteRegistryKey(HKEY_LOCAL_MACHINE, Path); break;
+        case lkTree: RemoveFolderFiles(Path); break;
+        case lkUserKey: DeleteRegistryKey(HKEY_CURRENT_USER, Path); break;
         default: break;
         }
         if (OnDisk && !PathExists(Path))
