@@ -44,9 +44,11 @@ private:
     void Install();
     std::string ExpandPluginText(const std::string& Text) const;
     TPageRules PageRules() const;
-    // Shows the message, its text variables expanded when Expanded and "%s"
-    // filled with Arg; returns the answer.
-    bool ShowMessage(int Id, bool Expanded, const std::string& Arg = "");
+    // Show message Id with "%s" filled with Arg; true when answered Yes.
+    // The expanded one replaces the text variables first.
+    bool ShowMessage(int Id, const std::string& Arg = "");
+    bool ShowExpandedMessage(int Id, const std::string& Arg = "");
+    bool ShowMessageText(int Id, const std::string& Text, const std::string& Arg);
 
     void NextButtonClick();
     void BackButtonClick();

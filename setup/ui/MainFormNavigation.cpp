@@ -26,7 +26,7 @@ bool SameFolder(const std::string& A, const std::string& B)
 
 }  // namespace
 
-bool TMainForm::ShowMessage(int Id, bool Expanded, const std::string& Arg)
+bool TMainForm::ShowMessageText(int Id, const std::string& Text, const std::string& Arg)
 {
     TMsgDlgType Type = TMsgDlgType::Warning;
     switch (Id) {
@@ -36,11 +36,17 @@ bool TMainForm::ShowMessage(int Id, bool Expanded, const std::string& Arg)
     case SOverwriteConfirm:
     case SCancelSetupConfirm: Type = TMsgDlgType::Confirmation; break;
     }
-    std::string Text = LoadResString(Id);
-    if (Expanded)
-        Text = Model->ExpandText(Text);
-    Text = ReplaceFirst(Text, "%s", Arg);
-    return MessageDlg(Text, Type, Handle()) == TModalResult::Yes;
+    return MessageDlg(ReplaceFirst(Text, "%s", Arg), Type, Handle()) == TModalResult::Yes;
+}
+
+bool TMainForm::ShowMessage(int Id, const std::string& Arg)
+{
+    return ShowMessageText(Id, LoadResString(Id), Arg);
+}
+
+bool TMainForm::ShowExpandedMessage(int Id, const std::string& Arg)
+{
+    return ShowMessageText(Id, Model->ExpandText(LoadResString(Id)), Arg);
 }
 
 int TMainForm::NextShownPage(int From, int Direction) const
@@ -58,7 +64,7 @@ bool TMainForm::ValidatePage(int Index)
     switch (Index) {
     case pgWelcome:
         if (!HasAdminRights()) {
-            ShowMessage(SInstallRightsRequired, true);
+            ShowExpandedMessage(SInstallRightsRequired);
             Application().Terminate();
             return false;
         }
@@ -67,7 +73,7 @@ bool TMainForm::ValidatePage(int Index)
         for (size_t I = 0; I < Model->BundleItemCount(); ++I)
             if (Model->BundleItem(I).Selected)
                 return true;
-        ShowMessage(SNoItemSelected, false);
+        ShowMessage(SNoItemSelected);
         return false;
     case pgVstPlugins:
     case pgDigiPlugins: {
@@ -80,7 +86,7 @@ bool TMainForm::ValidatePage(int Index)
         if (Install) {
             // A relative folder would be found from wherever Setup runs.
             if (!IsAbsolutePath(Folder) || !DirectoryExists(Folder)) {
-                ShowMessage(SFolderNotFound, false, Folder);
+                ShowMessage(SFolderNotFound, Folder);
                 Input.SetFocus();
                 return false;
             }
@@ -104,7 +110,7 @@ bool TMainForm::ValidatePage(int Index)
     }
     case pgPersonalize:
         if (NameInput->Text().empty()) {
-            ShowMessage(SEnterName, false);
+            ShowMessage(SEnterName);
             NameInput->SetFocus();
             return false;
         }
@@ -131,19 +137,19 @@ bool TMainForm::ValidatePage(int Index)
 bool TMainForm::CheckDestFolder(const std::string& Folder)
 {
     if (!Model->CanCreateFolder(Folder)) {
-        ShowMessage(SCannotCreateFolder, false, Folder);
+        ShowMessage(SCannotCreateFolder, Folder);
         return false;
     }
     const std::string OtherProduct = Model->OtherProductIn(Folder);
-    if (!OtherProduct.empty() && !ShowMessage(SOtherProductConfirm, true, OtherProduct))
+    if (!OtherProduct.empty() && !ShowExpandedMessage(SOtherProductConfirm, OtherProduct))
         return false;
     if (Model->IsInstalled) {
         const bool SameMajor = Model->ProductVersion().Major == Model->InstalledVersion.Major;
         const bool SameLocation = SameFolder(Folder, Model->InstalledLocation);
         if (SameMajor && !SameLocation)
-            return ShowMessage(SDifferentFolderConfirm, true);
+            return ShowExpandedMessage(SDifferentFolderConfirm);
         if (!SameMajor && SameLocation)
-            return ShowMessage(SOverwriteConfirm, true);
+            return ShowExpandedMessage(SOverwriteConfirm);
     }
     return true;
 }
@@ -155,7 +161,7 @@ bool TMainForm::CloseQuery()
     switch (CurrentPage()) {
     case pgCopy: return false;
     case pgReady: return true;
-    default: return ShowMessage(SCancelSetupConfirm, true);
+    default: return ShowExpandedMessage(SCancelSetupConfirm);
     }
 }
 
