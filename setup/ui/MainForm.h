@@ -30,7 +30,12 @@ public:
     // Page navigation and validation.
     int NextShownPage(int From, int Direction) const;
     void MovePage(int Direction);
+    // Whether the answers of page Index may be taken; shows why not.
     bool ValidatePage(int Index);
+    // Writes the answers of page Index into the model.
+    void WritePage(int Index);
+    // The last page's Finish: opens what the user ticked, then closes.
+    void Finish();
     bool CheckDestFolder(const std::string& Folder);
     bool CloseQuery() override;
 
@@ -49,6 +54,8 @@ private:
     bool ShowMessage(int Id, const std::string& Arg = "");
     bool ShowExpandedMessage(int Id, const std::string& Arg = "");
     bool ShowMessageText(int Id, const std::string& Text, const std::string& Arg);
+    // The destination box's folder, ending in a backslash.
+    std::string DestFolder() const;
 
     void NextButtonClick();
     void BackButtonClick();

@@ -1,5 +1,6 @@
 // What Next, Back, Cancel, the check boxes and the Browse buttons of the
-// wizard do: the checks of each page and what they write into the model.
+// wizard do: the checks of each page, what it writes into the model, and
+// the actions of the last page.
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ShellUtils.h"
@@ -59,6 +60,15 @@ void TMainForm::MovePage(int Direction)
     ShowPage(NextShownPage(CurrentPage(), Direction));
 }
 
+std::string TMainForm::DestFolder() const
+{
+    // An empty box gives a lone backslash, which cannot be created.
+    std::string Folder = DestFolderInput->Text();
+    if (Folder.empty() || Folder.back() != '\\')
+        Folder += '\\';
+    return Folder;
+}
+
 bool TMainForm::ValidatePage(int Index)
 {
     switch (Index) {
@@ -79,59 +89,70 @@ bool TMainForm::ValidatePage(int Index)
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
-        bool& Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
+        const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
         const std::string Folder = Input.Text();
-        if (Folder.empty())
-            Install = false;
-        if (Install) {
-            // A relative folder would be found from wherever Setup runs.
-            if (!IsAbsolutePath(Folder) || !DirectoryExists(Folder)) {
-                ShowMessage(SFolderNotFound, Folder);
-                Input.SetFocus();
-                return false;
-            }
-            (Vst ? Model->VstPluginFolder : Model->DigiPluginFolder) = Folder;
+        // An empty box installs none; a relative folder would be found from
+        // wherever Setup runs.
+        if (Install && !Folder.empty() && (!IsAbsolutePath(Folder) || !DirectoryExists(Folder))) {
+            ShowMessage(SFolderNotFound, Folder);
+            Input.SetFocus();
+            return false;
         }
-        if (Vst)
-            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
         return true;
     }
-    case pgDest: {
-        // An empty box gives a lone backslash, which cannot be created.
-        std::string Folder = DestFolderInput->Text();
-        if (Folder.empty() || Folder.back() != '\\')
-            Folder += '\\';
-        if (!CheckDestFolder(Folder)) {
+    case pgDest:
+        if (!CheckDestFolder(DestFolder())) {
             DestFolderInput->SetFocus();
             return false;
         }
-        Model->SetProgramFolder(Folder);
         return true;
-    }
     case pgPersonalize:
         if (NameInput->Text().empty()) {
             ShowMessage(SEnterName);
             NameInput->SetFocus();
             return false;
         }
-        Model->OwnerName = NameInput->Text();
         return true;
-    case pgIcon:
-        Model->SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
-                                                        (IconDesktopCheck->Checked() ? scDesktop : 0));
-        return true;
-    case pgReady:
-        // Whether the shell could open them is not examined.
-        if (ReadyReadmeCheck->Checked())
-            ShellExecuteA(nullptr, nullptr, Model->ReadmeFile().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-        if (ReadyStartCheck->Visible() && ReadyStartCheck->Checked())
-            ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr,
-                          Model->ProgramFolder.c_str(), SW_SHOWNORMAL);
-        Close();
-        return false;
     default:
         return true;
     }
+}
+
+void TMainForm::WritePage(int Index)
+{
+    switch (Index) {
+    case pgVstPlugins:
+    case pgDigiPlugins: {
+        const bool Vst = Index == pgVstPlugins;
+        const std::string Folder = (Vst ? *Vst2FolderInput : *DigiFolderInput).Text();
+        bool& Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
+        if (Folder.empty())
+            Install = false;
+        if (Install)
+            (Vst ? Model->VstPluginFolder : Model->DigiPluginFolder) = Folder;
+        if (Vst)
+            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
+        break;
+    }
+    case pgDest: Model->SetProgramFolder(DestFolder()); break;
+    case pgPersonalize: Model->OwnerName = NameInput->Text(); break;
+    case pgIcon:
+        Model->SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
+                                                        (IconDesktopCheck->Checked() ? scDesktop : 0));
+        break;
+    default: break;
+    }
+}
+
+void TMainForm::Finish()
+{
+    // Whether the shell could open them is not examined.
+    if (ReadyReadmeCheck->Checked())
+        ShellExecuteA(nullptr, nullptr, Model->ReadmeFile().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (ReadyStartCheck->Visible() && ReadyStartCheck->Checked())
+        ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr, Model->ProgramFolder.c_str(),
+                      SW_SHOWNORMAL);
+    Close();
 }
 
 bool TMainForm::CheckDestFolder(const std::string& Folder)
@@ -168,10 +189,17 @@ bool TMainForm::CloseQuery()
 void TMainForm::NextButtonClick()
 {
     // A click still queued when copying began reaches a hidden button.
-    if (CurrentPage() == pgCopy)
+    const int Page = CurrentPage();
+    if (Page == pgCopy)
         return;
-    if (ValidatePage(CurrentPage()))
-        MovePage(+1);
+    if (Page == pgReady) {
+        Finish();
+        return;
+    }
+    if (!ValidatePage(Page))
+        return;
+    WritePage(Page);
+    MovePage(+1);
 }
 
 void TMainForm::BackButtonClick()
