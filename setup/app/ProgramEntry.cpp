@@ -1,33 +1,13 @@
 #include "ProgramEntry.h"
 
+#include "common/ComPtr.h"
 #include "common/Exceptions.h"
 #include "data/Uninstaller.h"
 #include "desktop/Application.h"
 #include "desktop/ApplicationError.h"
 #include "run/UninstallRun.h"
 
-#include <windows.h>
-#include <objbase.h>
-
-
 namespace {
-
-// COM for the shell link and folder services, released at exit when it was
-// initialised here.
-class TComApartmentScope {
-public:
-    TComApartmentScope() : FInitialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~TComApartmentScope()
-    {
-        if (FInitialised)
-            CoUninitialize();
-    }
-    TComApartmentScope(const TComApartmentScope&) = delete;
-    TComApartmentScope& operator=(const TComApartmentScope&) = delete;
-
-private:
-    bool FInitialised;
-};
 
 // Reports an error that nothing of the program caught; the exit code follows.
 int Fail(const std::exception& E)
@@ -55,7 +35,8 @@ int RunUninstaller()
 
 int RunProgram(const std::function<int()>& InstallerMode)
 {
-    TComApartmentScope Com;
+    // For the shell link and folder services.
+    TComApartment Com;
     bool Uninstaller;
     try {
         Uninstaller = IsUninstaller();
