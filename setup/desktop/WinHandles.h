@@ -22,10 +22,12 @@ private:
     HFONT FFont;
 };
 
-// The client-area device context of a window, from GetDC.
+// A window's device context, released on every path: by default its client
+// area's (GetDC); with GetWindowDC the whole window's, frame included.
 class TWindowDC {
 public:
-    explicit TWindowDC(HWND Window) : FWindow(Window), FDC(GetDC(Window)) {}
+    using TGetDC = HDC(WINAPI*)(HWND);
+    explicit TWindowDC(HWND Window, TGetDC Open = GetDC) : FWindow(Window), FDC(Open(Window)) {}
     ~TWindowDC()
     {
         if (FDC)
@@ -56,24 +58,6 @@ public:
 private:
     HDC FDC;
     HGDIOBJ FOld;
-};
-
-// The whole window's device context, frame included, from GetWindowDC.
-class TWindowFrameDC {
-public:
-    explicit TWindowFrameDC(HWND Window) : FWindow(Window), FDC(GetWindowDC(Window)) {}
-    ~TWindowFrameDC()
-    {
-        if (FDC)
-            ReleaseDC(FWindow, FDC);
-    }
-    TWindowFrameDC(const TWindowFrameDC&) = delete;
-    TWindowFrameDC& operator=(const TWindowFrameDC&) = delete;
-    HDC Get() const { return FDC; }
-
-private:
-    HWND FWindow;
-    HDC FDC;
 };
 
 // The painting of a window's invalid part, from BeginPaint to EndPaint.

@@ -389,7 +389,7 @@ LRESULT TPanel::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
     const TThemeData Theme(FHandle, L"Edit");
     if (!Theme.Get())
         return TWinControl::WindowProc(Message, WParam, LParam);
-    const TWindowFrameDC DC(FHandle);
+    const TWindowDC DC(FHandle, GetWindowDC);
     RECT Frame{};
     GetWindowRect(FHandle, &Frame);
     OffsetRect(&Frame, -Frame.left, -Frame.top);
