@@ -3,12 +3,10 @@
 # the uninstaller's tests use it: the texts users read, the answers the
 # program gets, and the last-chance box with its exit code.
 # Usage: ui_driver_test.sh WINE_RUN UI_PROBE UI_DRIVER
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 PROBE=$2 DRIVER=$3
 T=$(dirname "$PROBE")/ui-driver-test
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fresh "$T"
 
 # A probe whose dialog nobody answers would never end.
 probe=
