@@ -15,7 +15,8 @@ running=
 trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
 
 # Every product keeps its records below one key, which each run starts
-# without; the upgrade scenarios find this earlier installation there.
+# without; the upgrade scenarios find this earlier installation there. The
+# VST host's folder is the test's own too, and goes at the end.
 crlf >"$T/clean.reg" <<'EOF'
 REGEDIT4
 
@@ -24,12 +25,18 @@ REGEDIT4
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Echo 1.00]
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Ready 1.00]
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Other 1.00]
+
+[HKEY_LOCAL_MACHINE\Software\Vst]
+"VstPluginsPath"=-
 EOF
 { cat "$T/clean.reg"; crlf <<'EOF'
 
 [HKEY_LOCAL_MACHINE\Software\Wizard Test\Wizard Upgrade\1.0]
 "Location"="C:\\Wizard Test\\A\\"
 "VersionString"="1.00"
+
+[HKEY_LOCAL_MACHINE\Software\Vst]
+"VstPluginsPath"="C:\\VstPlugins"
 EOF
 } >"$T/registry.reg"
 "$WINE_RUN" regedit /s "$(win "$T/registry.reg")" >/dev/null 2>&1 || fail "registry set-up failed"
