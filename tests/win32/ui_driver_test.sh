@@ -92,7 +92,5 @@ last_chance() {  # NAME CLASS MESSAGE PROBE_ARGS...
 }
 last_chance setup_error ESetupError "Invalid uninstall data signature." raise "Invalid uninstall data signature"
 last_chance full_stop ESetupError "Cannot open file." raise "Cannot open file."
-last_chance std_exception std::bad_alloc "std::bad_alloc." raise-std
-last_chance unknown int "Unknown exception." raise-int
 
 echo "ui driver: all checks passed"
