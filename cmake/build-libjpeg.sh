@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds libjpeg-turbo from Debian's source package as a static library for
-# Windows, into BUILD_DIR/deps (never into the repository).
+# Windows, into BUILD_DIR/deps (never into the repository; see deb-source.sh).
 # Usage: cmake/build-libjpeg.sh [i686|x86_64] [BUILD_DIR]   (default: i686 <repo>/build)
 # Result: BUILD_DIR/deps/jpegdec-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
 # Setup only decodes one picture: the library is built for size, with none of
@@ -8,34 +8,9 @@
 # upsampling, scaled and non-default IDCTs). A change of these options needs a
 # new prefix name, or an existing build would be kept.
 set -eu
+name=libjpeg package=libjpeg-turbo result=jpegdec-win library=libjpeg.a
+. "$(dirname "$0")/deb-source.sh"
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
-arch=${1:-i686}
-case "$arch" in i686) bits=32 ;; x86_64) bits=64 ;; *) echo "build-libjpeg: unknown arch $arch" >&2; exit 2 ;; esac
-mkdir -p "${2:-$repo/build}/deps"
-deps=$(cd "${2:-$repo/build}/deps" && pwd)   # absolute: we cd below
-prefix=$deps/jpegdec-win$bits
-
-# libjpeg.a is copied last, so its presence means the whole build finished.
-[ -f "$prefix/lib/libjpeg.a" ] && exit 0
-
-log=$deps/libjpeg-build-$arch.log
-: > "$log"
-fail() {
-  echo "build-libjpeg: $1 failed; end of $log:" >&2
-  tail -n 30 "$log" >&2
-  exit 1
-}
-
-# A leftover tree may be half unpacked, and apt-get would skip unpacking it.
-mkdir -p "$deps/src"
-cd "$deps/src"
-rm -rf libjpeg-turbo-*/ "$deps/libjpeg-build-$arch" "$prefix"
-# Warnings (unsigned .dsc, unsandboxed download as root) are harmless; they go
-# to the log. Already downloaded files are checked and reused.
-apt-get source -q libjpeg-turbo >> "$log" 2>&1 || fail "apt-get source"
-set -- libjpeg-turbo-*/
-src=$deps/src/${1%/}
 for option in IDCT_SCALING UPSAMPLE_MERGING QUANT_1PASS QUANT_2PASS DCT_IFAST DCT_FLOAT; do
   sed -i "s/^#define ${option}_SUPPORTED/#undef ${option}_SUPPORTED/" "$src/jmorecfg.h"
   grep -q "^#undef ${option}_SUPPORTED" "$src/jmorecfg.h" || fail "turning off $option"
@@ -51,18 +26,18 @@ cflags="-ffunction-sections -fdata-sections -D__USE_MINGW_ANSI_STDIO=0"
 
 # No SIMD: it needs nasm, which install-deps.sh does not provide.
 # TurboJPEG API off: it pulls in its own library and test programs.
-cmake -S "$src" -B "$deps/libjpeg-build-$arch" -G Ninja \
+cmake -S "$src" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-$arch.cmake" \
   -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS="$cflags" -DFORCE_INLINE=OFF \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
   -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >> "$log" 2>&1 || fail "configure"
 # Only the library: "install" would also build and ship cjpeg, djpeg & co.
-cmake --build "$deps/libjpeg-build-$arch" --target jpeg-static >> "$log" 2>&1 \
+cmake --build "$build" --target jpeg-static >> "$log" 2>&1 \
   || fail "build"
 
 mkdir -p "$prefix/include" "$prefix/lib"
-cp "$deps/libjpeg-build-$arch/jconfig.h" "$src/jpeglib.h" "$src/jmorecfg.h" \
+cp "$build/jconfig.h" "$src/jpeglib.h" "$src/jmorecfg.h" \
   "$src/jerror.h" "$prefix/include/"
-cp "$deps/libjpeg-build-$arch/libjpeg.a" "$prefix/lib/libjpeg.a.tmp"
+cp "$build/libjpeg.a" "$prefix/lib/libjpeg.a.tmp"
 mv "$prefix/lib/libjpeg.a.tmp" "$prefix/lib/libjpeg.a"
 echo "build-libjpeg: built ${src##*/} into $prefix"

@@ -42,8 +42,9 @@ void InitialiseOnce()
         InitState.store(Initialised, std::memory_order_release);
         return;
     }
-    // Another thread is loading the main DLL. Sleep(1), not Sleep(0): a
-    // higher-priority waiter must not starve it.
+    // Another thread is loading the main DLL. Sleep(1), not Sleep(0):
+    // Sleep(0) yields only to threads of the same priority, so a
+    // higher-priority waiter would starve the loader.
     while (InitState.load(std::memory_order_acquire) != Initialised)
         Sleep(1);
 }

@@ -28,8 +28,10 @@ void RunOnce(volatile LONG& State, void (*Init)())
         InterlockedExchange(&State, Done);
         return;
     }
+    // Sleep(1), not Sleep(0): Sleep(0) yields only to threads of the same
+    // priority, so a higher-priority waiter would starve the initialiser.
     while (__atomic_load_n(&State, __ATOMIC_ACQUIRE) != Done)
-        Sleep(0);
+        Sleep(1);
 }
 
 bool IsInitializer(intptr_t Value)

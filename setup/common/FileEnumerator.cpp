@@ -4,13 +4,6 @@ namespace {
 
 constexpr int32_t Filtered = faHidden | faSysFile | faVolumeID | faDirectory;
 
-// Status must not read 0 ("a match") after a failed find call.
-int32_t FindError()
-{
-    const DWORD Code = GetLastError();
-    return Code ? static_cast<int32_t>(Code) : ERROR_NO_MORE_FILES;
-}
-
 }  // namespace
 
 TFindHandle::~TFindHandle()
@@ -23,7 +16,7 @@ TFileEnumerator::TFileEnumerator(const std::string& Pattern, int32_t Attributes)
     : FExcluded(Filtered & ~Attributes), FFind(FindFirstFileA(Pattern.c_str(), &FCurrent))
 {
     if (!FFind.IsOpen())
-        FStatus = FindError();
+        FMatched = false;
     else if (!Listed())
         Advance();
 }
@@ -37,7 +30,7 @@ void TFileEnumerator::Advance()
 {
     do {
         if (!FindNextFileA(FFind.Get(), &FCurrent)) {
-            FStatus = FindError();
+            FMatched = false;
             return;
         }
     } while (!Listed());
@@ -45,21 +38,21 @@ void TFileEnumerator::Advance()
 
 bool TFileEnumerator::Next()
 {
-    if (FStatus == 0) {
+    if (FMatched) {
         if (FFirst)
             FFirst = false;
         else
             Advance();
     }
-    return FStatus == 0;
+    return FMatched;
 }
 
 std::string TFileEnumerator::Name() const
 {
-    return FStatus == 0 ? std::string(FCurrent.cFileName) : std::string();
+    return FMatched ? std::string(FCurrent.cFileName) : std::string();
 }
 
 bool TFileEnumerator::HasAttribute(int32_t Mask) const
 {
-    return FStatus == 0 && (static_cast<int32_t>(FCurrent.dwFileAttributes) & Mask) != 0;
+    return FMatched && (static_cast<int32_t>(FCurrent.dwFileAttributes) & Mask) != 0;
 }

@@ -47,17 +47,15 @@ public:
     // The current match's name without folder, or empty when there is none.
     std::string Name() const;
     bool HasAttribute(int32_t Mask) const;
-    // 0 while there is a current match, else the last find call's error code.
-    int32_t Status() const { return FStatus; }
 
 private:
     bool Listed() const;
-    // Finds the next listed entry behind the current one and sets Status.
+    // Finds the next listed entry behind the current one, or ends the matches.
     void Advance();
 
     int32_t FExcluded;
     WIN32_FIND_DATAA FCurrent{};
     TFindHandle FFind;  // open exactly while the search is (the destructor closes it)
     bool FFirst = true;
-    int32_t FStatus = 0;
+    bool FMatched = true;  // FCurrent holds a match, or the first is still to come
 };

@@ -115,19 +115,6 @@ bool TRegistry::ReadString(const std::string& Name, std::string& Value) const
     return false;
 }
 
-bool TRegistry::ReadInteger(const std::string& Name, int32_t& Value) const
-{
-    if (!FCurrent)
-        return false;
-    DWORD Type = 0, Data = 0, Size = sizeof Data;
-    if (RegQueryValueExA(FCurrent.Get(), Name.c_str(), nullptr, &Type,
-                         reinterpret_cast<BYTE*>(&Data), &Size) != ERROR_SUCCESS ||
-        Type != REG_DWORD || Size != sizeof Data)
-        return false;
-    Value = static_cast<int32_t>(Data);
-    return true;
-}
-
 bool TRegistry::WriteString(const std::string& Name, const std::string& Value)
 {
     return FCurrent &&

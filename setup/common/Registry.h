@@ -43,7 +43,6 @@ public:
     // False when there is no current key, no such value, or a value of
     // another type. REG_EXPAND_SZ counts as a string and is not expanded.
     bool ReadString(const std::string& Name, std::string& Value) const;
-    bool ReadInteger(const std::string& Name, int32_t& Value) const;
     // False when the value could not be written.
     bool WriteString(const std::string& Name, const std::string& Value);
     bool WriteInteger(const std::string& Name, int32_t Value);

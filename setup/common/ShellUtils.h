@@ -8,23 +8,15 @@
 #include <string>
 
 enum TSpecialFolder {
-    sfRecycleBin,
     sfDesktop,
-    sfNetHood,
     sfMyDocuments,
     sfPrograms,
-    sfRecent,
-    sfSendTo,
-    sfStartMenu,
-    sfStartup,
-    sfTemplates,
     sfAppData,
     sfProgramFiles,
     sfCommonFiles,
 };
 
-// The folder's file-system path without trailing backslash, or empty (also
-// for virtual folders such as the recycle bin).
+// The folder's file-system path without trailing backslash, or empty.
 std::string GetSpecialFolder(TSpecialFolder Folder);
 // The shell's folder; else the non-empty string value ValueName of
 // HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion; else Default.

@@ -32,11 +32,6 @@ const TSetupIni::TSection* TSetupIni::Find(const std::string& Section) const
     return It == FSections.end() ? nullptr : &It->second;
 }
 
-bool TSetupIni::HasSection(const std::string& Section) const
-{
-    return Find(Section) != nullptr;
-}
-
 bool TSetupIni::FindValue(const std::string& Section, const std::string& Key,
                           std::string& Value) const
 {
@@ -53,12 +48,6 @@ bool TSetupIni::FindValue(const std::string& Section, const std::string& Key,
         }
     }
     return Found;
-}
-
-bool TSetupIni::HasKey(const std::string& Section, const std::string& Key) const
-{
-    std::string Ignored;
-    return FindValue(Section, Key, Ignored);
 }
 
 std::string TSetupIni::ReadString(const std::string& Section, const std::string& Key,

@@ -11,9 +11,6 @@ class TSetupIni {
 public:
     explicit TSetupIni(const std::vector<std::string>& Lines);
 
-    bool HasSection(const std::string& Section) const;
-    // Whether the key is present (possibly with an empty value).
-    bool HasKey(const std::string& Section, const std::string& Key) const;
     std::string ReadString(const std::string& Section, const std::string& Key,
                            const std::string& Default) const;
     // Decimal or "$"/"0x" hexadecimal; non-zero is true; no number: Default.

@@ -2,20 +2,11 @@
 
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
-#include "common/TypeName.h"
 #include "desktop/MessageDialog.h"
 
-#include <cxxabi.h>
-
 #include <cstdint>
-#include <typeinfo>
 
 namespace {
-
-std::string TypeName(const std::type_info* Type)
-{
-    return Type ? ReadableTypeName(Type->name()) : "Exception";
-}
 
 // Upper-case hexadecimal, all digits of a pointer.
 std::string AddressText(const void* Address)
@@ -44,17 +35,6 @@ void ShowReport(const std::string& ClassName, const std::string& Message, void* 
 void ShowApplicationError(const Exception& E)
 {
     ShowReport(E.ClassName(), E.Message, __builtin_return_address(0));
-}
-
-void ShowApplicationError(const std::exception& E)
-{
-    ShowReport(TypeName(&typeid(E)), E.what(), __builtin_return_address(0));
-}
-
-void ShowUnknownApplicationError()
-{
-    ShowReport(TypeName(abi::__cxa_current_exception_type()), "Unknown exception",
-               __builtin_return_address(0));
 }
 
 void ShowException(const std::string& Message, const std::string& Title, HWND Owner)

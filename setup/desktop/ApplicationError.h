@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
 
 // The last-chance report, titled "Application Error": the exception's class,
@@ -14,10 +13,6 @@
 // when the message does not end with one. The caller then ends the process
 // with exit code 1.
 void ShowApplicationError(const Exception& E);
-// For other standard exceptions; the class is the exception's C++ type.
-void ShowApplicationError(const std::exception& E);
-// For use inside catch (...): the class is the thrown object's C++ type.
-void ShowUnknownApplicationError();
 
 // An error box with the stop icon and OK, captioned Title (the application
 // title). A full stop is appended when the message's last character sorts

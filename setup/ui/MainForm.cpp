@@ -332,6 +332,8 @@ void TMainForm::SetStatus(const std::string& Text)
 {
     CopyStatusLabel->SetText(Text);
     UpdateWindow(CopyStatusLabel->Handle());
+    // Each status stays on the screen long enough to be read before the run
+    // goes on and the next replaces it.
     PauseDroppingInput(500);
 }
 

@@ -116,7 +116,6 @@ TEST(SetupIni, SyntaxRules)
         "[components]\nVst=$VstPluginFolder\nVst=$ProgramFolder\n"
         "[GlobalRegistrySettings]\nPurchaseUrl=\n"));
     EXPECT_EQ(Ini.ReadString("SETUP", "ProductName", "x"), "Brindle Echo 2");  // last key wins
-    EXPECT_TRUE(Ini.HasKey("Setup", "InstallDescription"));
     EXPECT_EQ(Ini.ReadString("Setup", "InstallDescription", "default"), "");  // present and empty
     EXPECT_EQ(Ini.ReadString("Setup", "Missing", "default"), "default");
     EXPECT_FALSE(Ini.ReadBool("Setup", "IsBundle", false));      // no number: the default

@@ -2,11 +2,10 @@
 # The packer's command line as a vendor uses it: build, list, verify, extract,
 # reproducible output, exit codes, a failed build leaving the old file, and
 # outputs that others sharing the machine cannot redirect.
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_rc() {  # expected-rc command...
   want=$1; shift
   set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e

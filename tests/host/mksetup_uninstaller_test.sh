@@ -1,11 +1,10 @@
 #!/bin/sh
 # mksetup list and verify on an uninstaller's data, as support staff use them:
 # Uninstall.dat and an Uninst.exe that carries it, and data that is damaged.
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 expect_rc() {  # expected-rc command...
   want=$1; shift
   set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e

@@ -4,13 +4,10 @@
 # Setup.jpg whose pixels need more than 4 GiB. Each must end in Setup's error
 # box, then an orderly end with exit code 0, before any page: never a crash.
 # Usage: word_size_faults.sh WINE_RUN SETUP UI_DRIVER DAMAGED_SETUP SAMPLE_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 DRIVER=$3 FORGE=$4 SAMPLE=$5
 T=$(dirname "$DRIVER")/word-size-faults
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 running=
 trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
 
@@ -48,15 +45,8 @@ while IFS='|' read -r kind message; do
   "$WINE_RUN" "$DRIVER" wait-and-press --title-suffix Setup --button OK --print-text \
     >"$T/$n/box.out" 2>&1 || { cat "$T/$n/box.out" "$T/$n/setup.out"; fail "$kind: no error box"; }
   text=$(tr -d '\r' <"$T/$n/box.out")
-  i=0
-  while kill -0 "$running" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 150 ] || fail "$kind: Setup.exe still running 30 s after its box"
-    sleep 0.2
-  done
   rc=0
-  wait "$running" || rc=$?
-  running=
+  ended_last 30 || rc=$?
   [ $rc = 0 ] || { cat "$T/$n/setup.out"; fail "$kind: exit code $rc after the box: $text"; }
   if [ -n "$message" ]; then
     [ "$text" = "$message" ] || fail "$kind: $text"

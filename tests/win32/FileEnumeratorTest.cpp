@@ -56,7 +56,6 @@ TEST(FileEnumerator, EmptyAndMissingFolders)
         EXPECT_FALSE(E.Next()) << Pattern;
         EXPECT_EQ(E.Name(), "") << Pattern;
         EXPECT_FALSE(E.HasAttribute(faAnyFile)) << Pattern;
-        EXPECT_NE(E.Status(), 0) << Pattern;
         EXPECT_FALSE(E.Next()) << Pattern;
     }
 }

@@ -28,21 +28,17 @@ TEST_P(RegistryTest, WritesReadsListsAndDeletes)
 
     ASSERT_TRUE(R.OpenKeyReadOnly(std::string(TestKey) + "\\Sub\\Deeper\\"));
     std::string S = "unchanged";
-    int32_t N = 7;
     EXPECT_TRUE(R.ReadString("text", S));
     EXPECT_EQ(S, "C:\\Program Files\\Brindle");
     EXPECT_TRUE(R.ReadString("", S));
     EXPECT_EQ(S, "default");
-    EXPECT_TRUE(R.ReadInteger("Number", N));
-    EXPECT_EQ(N, -5);
+    EXPECT_EQ(RegValue(GetParam(), std::string(TestKey) + "\\Sub\\Deeper", "Number"),
+              std::make_pair(static_cast<DWORD>(REG_DWORD), std::string("-5")));
     // Missing values and values of the other type read as absent.
     S = "unchanged";
-    N = 7;
     EXPECT_FALSE(R.ReadString("Number", S));
     EXPECT_FALSE(R.ReadString("Missing", S));
-    EXPECT_FALSE(R.ReadInteger("Text", N));
     EXPECT_EQ(S, "unchanged");
-    EXPECT_EQ(N, 7);
     // A key opened read-only takes no writes.
     EXPECT_FALSE(R.WriteString("Text", "new"));
 

@@ -97,6 +97,7 @@ TEST_F(SetupInstallerTest, EarlierInstallationFromTheRegistry)
     WriteValue(HKEY_LOCAL_MACHINE, std::string(ProductKey) + "\\2.0", "Location", Old);
     WriteValue(HKEY_LOCAL_MACHINE, std::string(ProductKey) + "\\Backup", "Location", "X:\\");
     WriteValue(HKEY_CURRENT_USER, std::string(ProductKey) + "\\2.0", "Owner", "Ann Example");
+    const TRegValueRestorer VstPath(HKEY_LOCAL_MACHINE, "Software\\Vst", "VstPluginsPath");
     WriteValue(HKEY_LOCAL_MACHINE, "Software\\Vst", "VstPluginsPath", "C:\\VstPlugins");
     Pack(BaseIni);
     {

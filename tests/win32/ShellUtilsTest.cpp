@@ -24,23 +24,15 @@ TEST(ShellFolders, EveryFolderIsTheShellsFolder)
 {
     const std::string Profile = Env("USERPROFILE");
     const std::string Roaming = Env("APPDATA");
-    const std::string Windows = Roaming + "\\Microsoft\\Windows";
     ASSERT_FALSE(Profile.empty());
     ASSERT_FALSE(Roaming.empty());
     const struct {
         TSpecialFolder Folder;
         std::string Path;
     } Cases[] = {
-        {sfRecycleBin, ""},
         {sfDesktop, Profile + "\\Desktop"},
-        {sfNetHood, Windows + "\\Network Shortcuts"},
         {sfMyDocuments, Profile + "\\Documents"},
-        {sfPrograms, Windows + "\\Start Menu\\Programs"},
-        {sfRecent, Windows + "\\Recent"},
-        {sfSendTo, Windows + "\\SendTo"},
-        {sfStartMenu, Windows + "\\Start Menu"},
-        {sfStartup, Windows + "\\Start Menu\\Programs\\StartUp"},
-        {sfTemplates, Windows + "\\Templates"},
+        {sfPrograms, Roaming + "\\Microsoft\\Windows\\Start Menu\\Programs"},
         {sfAppData, Roaming},
         {sfProgramFiles, Env("ProgramFiles")},
         {sfCommonFiles, Env("CommonProgramFiles")},

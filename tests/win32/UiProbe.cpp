@@ -6,8 +6,7 @@
 //                          in the message dialog
 //   exception TEXT TITLE   the wizard's error box
 //   raise MESSAGE          raises ESetupError, reported as the program entry
-//   raise-std              does (last-chance box, exit code 1); likewise with
-//   raise-int              std::bad_alloc and with an int
+//                          does (last-chance box, exit code 1)
 // KIND: warning, information or confirmation.
 #include "common/Exceptions.h"
 #include "common/TextUtils.h"
@@ -17,7 +16,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 namespace {
@@ -57,10 +55,6 @@ void Run(int Count, char** Args)
             I += 2;
         } else if (Action == "raise" && Left >= 1) {
             throw ESetupError(Args[I + 1]);
-        } else if (Action == "raise-std") {
-            throw std::bad_alloc();
-        } else if (Action == "raise-int") {
-            throw 42;
         } else {
             throw Exception("bad arguments at " + Action);
         }
@@ -76,10 +70,6 @@ int main(int argc, char** argv)
         return 0;
     } catch (const Exception& E) {
         ShowApplicationError(E);
-    } catch (const std::exception& E) {
-        ShowApplicationError(E);
-    } catch (...) {
-        ShowUnknownApplicationError();
     }
     return 1;
 }

@@ -104,6 +104,22 @@ std::optional<std::string> GetRegString(HKEY Root, const std::string& Key, const
     return std::string(Buffer, Size && Buffer[Size - 1] == '\0' ? Size - 1 : Size);
 }
 
+std::pair<DWORD, std::string> RegValue(HKEY Root, const std::string& Key, const std::string& Name)
+{
+    HKEY H;
+    if (RegOpenKeyExA(Root, Key.c_str(), 0, KEY_READ, &H) != ERROR_SUCCESS)
+        return {0, "(no key)"};
+    char Buffer[1024];
+    DWORD Type = 0, Size = sizeof Buffer;
+    const LONG R = RegQueryValueExA(H, Name.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(Buffer), &Size);
+    RegCloseKey(H);
+    if (R != ERROR_SUCCESS)
+        return {0, "(no value)"};
+    if (Type == REG_DWORD)
+        return {Type, std::to_string(*reinterpret_cast<int32_t*>(Buffer))};
+    return {Type, std::string(Buffer, Size ? Size - 1 : 0)};
+}
+
 bool RegKeyExists(HKEY Root, const std::string& Key)
 {
     HKEY H;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 bool FolderExists(const std::string& Path);
@@ -27,6 +28,8 @@ std::string FreshTestFolder();
 void SetRegString(HKEY Root, const std::string& Key, const std::string& Name,
                   const std::optional<std::string>& Value);
 std::optional<std::string> GetRegString(HKEY Root, const std::string& Key, const std::string& Name);
+// A registry value as (type, text): DWORDs as their decimal text.
+std::pair<DWORD, std::string> RegValue(HKEY Root, const std::string& Key, const std::string& Name);
 bool RegKeyExists(HKEY Root, const std::string& Key);
 void DeleteRegTree(HKEY Root, const std::string& Key);
 

@@ -4,12 +4,10 @@
 # initial folder is selected (one trailing backslash ignored), OK returns the
 # folder as the shell spells it and Cancel the initial text unchanged.
 # Usage: browse_for_folder_test.sh WINE_RUN BROWSE_PROBE UI_DRIVER
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 PROBE=$2 DRIVER=$3
 T=$(dirname "$PROBE")/browse-for-folder-test
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fresh "$T"
 
 # A probe whose dialog nobody answers would never end.
 probe=

@@ -11,13 +11,10 @@
 # SNAPSHOT_KEYS in the environment: the registry keys the snapshots take
 # (default: the whole of HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER; exporting
 # them takes minutes under an emulated CPU).
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 SAMPLE_SETUP=$3 SAMPLE=$4 MKSETUP=$5 DRIVER=$6 CALL_LIBRARY=$7 CASES=${8:-}
 T=$(dirname "$DRIVER")/clean-uninstall
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$WINE_RUN")
 [ -d "$prefix/drive_c" ] || fail "no Wine prefix named in $WINE_RUN"
 C=$prefix/drive_c
@@ -131,18 +128,6 @@ drive() {  # STEPS...: what the driver prints for them (LF line ends)
   "$WINE_RUN" "$DRIVER" "$@" >"$T/step.txt" 2>>"$T/driver.log" || { tail -n 2 "$T/driver.log" >&2; return 1; }
   tr -d '\r' <"$T/step.txt"
 }
-ended() {  # the exit code of the program started last, once it has ended
-  local i=0
-  while kill -0 "$running" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 150 ] || fail "still running 30 s after the last step"
-    sleep 0.2
-  done
-  local rc=0
-  wait "$running" || rc=$?
-  running=
-  return $rc
-}
 
 # walk_install SETUP_EXE: walks its wizard from Welcome to Finish, taking every
 # proposed answer, with the readme and the product left unopened. Sets dest
@@ -177,7 +162,7 @@ walk_install() {
     "&Finish") break ;;
     esac
   done
-  ended || fail "$1: exit code $?"
+  ended_last 30 || fail "$1: exit code $?"
   [ -n "$dest" ] || fail "$1: no Destination Folder page"
   dest=${dest%\\}
 }
@@ -187,20 +172,19 @@ unix_path() { printf '%s/%s' "$C" "${1:3}" | tr '\\' /; }
 # uninstall FOLDER: runs FOLDER\Uninst.exe, answers Yes, and waits until its
 # batch file has deleted it and itself.
 uninstall() {
-  local exe=$1\\Uninst.exe i=0
+  local exe=$1\\Uninst.exe
   [ -f "$(unix_path "$exe")" ] || fail "no $exe"
   "$WINE_RUN" "$exe" >"$T/uninst.out" 2>&1 &
   running=$!
   drive wait-and-press --title Confirm --button "&Yes" \
     --then wait-and-press --title Information --button OK --print-text >"$T/uninst.txt" \
     || fail "$exe did not ask and report"
-  ended || fail "$exe: exit code $?"
+  ended_last 30 || fail "$exe: exit code $?"
   [ "$(cat "$T/uninst.txt")" = "Uninstallation successfully completed." ] || fail "$exe: $(cat "$T/uninst.txt")"
-  while [ -e "$(unix_path "$exe")" ] || [ -n "$(find "$C" -iname 'Uninst-*.bat' -print -quit)" ]; do
-    i=$((i + 1))
-    [ $i -le 150 ] || fail "the batch file did not end within 30 s"
-    sleep 0.2
-  done
+  within 30 "the batch file did not end within 30 s" batch_ended "$exe"
+}
+batch_ended() {  # UNINST_EXE: deleted, and no batch file is left
+  [ ! -e "$(unix_path "$1")" ] && [ -z "$(find "$C" -iname 'Uninst-*.bat' -print -quit)" ]
 }
 
 # The machine of a user with a VST host and Pro Tools: plug-in folders that
@@ -279,7 +263,6 @@ upgrade|$T/upgrade/Setup.exe|$SAMPLE_SETUP
 # Each case starts without what this test's products (and runs of other
 # tests with the sample) leave, so that each shows its own leftovers; and
 # without the batch file of an uninstaller whose run was cut short.
-crlf() { sed 's/$/\r/'; }
 crlf >"$T/reset.reg" <<'EOF'
 REGEDIT4
 

@@ -5,15 +5,12 @@
 # here) is installed through the real wizard while the UI driver sends the
 # window a message every 20 ms and fails when one waits a second.
 # Usage: copy_answers_test.sh WINE_RUN SETUP MKSETUP UI_DRIVER SAMPLE_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 MKSETUP=$3 DRIVER=$4 SAMPLE=$5
 T=$(dirname "$DRIVER")/copy-answers
-rm -rf "$T"
-mkdir -p "$T/product/Main"
+fresh "$T" "$T/product/Main"
 setup=
 trap '[ -z "$setup" ] || pkill -P "$setup" || true; rm -rf "$T/product" "$T/Programs"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
 
 P=$T/product
 printf '[Setup]\r\nProductName=Brindle Samples\r\nRegistryRoot=Software\\Brindle Samples\\Echo\r\nDefaultFolder=Samples\r\n' > "$P/Setup.ini"
@@ -48,10 +45,5 @@ tr -d '\r' < "$T/driver.out"
 wait
 # The uninstaller's batch file removes the folder last; the prefix may be
 # stopped once this test ends.
-i=0
-while [ -e "$T/Programs" ]; do
-  i=$((i + 1))
-  [ $i -le 150 ] || fail "the uninstaller's batch file left $T/Programs"
-  sleep 0.2
-done
+vanishes 30 "$T/Programs"
 echo "copy answers: all checks passed"

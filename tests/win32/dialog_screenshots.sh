@@ -2,9 +2,8 @@
 # Screenshots of the three message dialog kinds, with the uninstaller's
 # messages, taken from the build's X server for a look at their layout.
 # Usage: dialog_screenshots.sh WINE_RUN UI_PROBE UI_DRIVER DISPLAY_FILE OUT_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 PROBE=$2 DRIVER=$3 DISPLAY_FILE=$4 OUT=$5
-fail() { echo "FAIL: $*" >&2; exit 1; }
 read -r display _ <"$DISPLAY_FILE" || fail "no X server of the build is running"
 mkdir -p "$OUT"
 rm -f "$OUT"/*.png

@@ -9,15 +9,11 @@
 # DLL of that name planted beside Setup.exe.
 # Usage: dll_search_test.sh WINE_RUN PROBE PLANTED_DLL DEPENDENT_LIBRARY DEPENDENCY
 #                           SETUP_EXE MKSETUP UI_DRIVER DISPLAY_FILE SAMPLE_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 PROBE=$2 PLANTED=$3 LIBRARY=$4 DEPENDENCY=$5 SETUP=$6 MKSETUP=$7 DRIVER=$8
 DISPLAY_FILE=$9 SAMPLE=${10}
 T=$(dirname "$PROBE")/dll-search-test
-rm -rf "$T"
-mkdir -p "$T/downloads" "$T/lib" "$T/lone"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
-crlf() { sed 's/$/\r/'; }
+fresh "$T" "$T/downloads" "$T/lib" "$T/lone"
 dep=$(basename "$DEPENDENCY")
 
 # Wine prefers its own builtin uxtheme.dll to one in the program's folder;

@@ -9,7 +9,7 @@
 # also immutable (root writes read-only files): where the machine allows
 # neither, that case is skipped and the script ends with 77 after the others.
 # Usage: install_faults_test.sh MKSETUP WINE_RUN INSTALL_PROBE FILE_HOLDER DAMAGED_SETUP WINE_PREFIX
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1 WINE_RUN=$2 PROBE=$3 HOLDER=$4 FORGE=$5 PREFIX=$6
 T=$(dirname "$PROBE")/install-faults
 Drive= Letter= holder= immutable= skipped=
@@ -22,11 +22,8 @@ cleanup() {
 trap cleanup EXIT
 [ ! -d "$T/drive" ] || umount "$T/drive" 2>/dev/null || true
 [ ! -d "$T" ] || chattr -R -i "$T" 2>/dev/null || true
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fresh "$T"
 skip() { echo "SKIP: $*"; skipped=1; }
-win() { echo "Z:$1" | tr / '\\'; }
 Uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 # snapshot DIR: the checksums of every file below DIR. The product's keys are

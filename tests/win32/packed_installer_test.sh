@@ -3,13 +3,10 @@
 # payload appended to the program, as Setup.dat beside it (payload offset 0 or
 # negative), and as an RCDATA resource.
 # Usage: packed_installer_test.sh MKSETUP WINE_RUN PROBE_EXE RESOURCE_PROBE_EXE FIXTURE_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1 WINE_RUN=$2 PROBE=$3 RES_PROBE=$4 FIXTURE=$5
 T=$(dirname "$PROBE")/packed-test
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 
 # The same product as the resource probe carries.
 P=$T/product

@@ -2,10 +2,8 @@
 # Reads the links that shell_utils_tests left in TEST_DIR/links with an
 # independent reader (lnkinfo): target, working folder and icon.
 # Usage: shell_links_check.sh TEST_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 D=$1/links
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
 dir=$(win "$D")
 
 # check LINK FIELD VALUE: the field as lnkinfo prints it.

@@ -5,13 +5,10 @@
 # well-formed unsigned program (no certificate entry, a right checksum) that
 # removes the installation again.
 # Usage: signed_setup_test.sh WINE_RUN SAMPLE_SETUP_EXE MKSETUP UI_DRIVER OBJDUMP
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SAMPLE=$2 MKSETUP=$3 DRIVER=$4 OBJDUMP=$5
 T=$(dirname "$DRIVER")/signed-setup-test
-rm -rf "$T"
-mkdir -p "$T/vst" "$T/digi"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T" "$T/vst" "$T/digi"
 u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
 security_entry() { "$OBJDUMP" -p "$1" | sed -n 's/^Entry 4 \([0-9a-f]*\) \([0-9a-f]*\) Security Directory/\1 \2/p'; }
 # The current and the calculated checksum as osslsigncode reports them (one
@@ -85,11 +82,6 @@ wait "$running" || fail "Uninst.exe's exit code $?"
 running=
 grep -qx "Uninstallation successfully completed." <(tr -d '\r' <"$T/texts.txt") \
   || fail "Uninst.exe: $(cat "$T/texts.txt")"
-i=0
-while [ -e "$T/Echo" ]; do
-  i=$((i + 1))
-  [ $i -le 150 ] || fail "still there after 30 s: $T/Echo"
-  sleep 0.2
-done
+vanishes 30 "$T/Echo"
 [ -z "$(ls -A "$T/vst" "$T/digi")" ] || fail "plug-ins left: $(ls "$T/vst" "$T/digi")"
 echo "signed setup: all checks passed"

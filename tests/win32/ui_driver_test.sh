@@ -3,12 +3,10 @@
 # the uninstaller's tests use it: the texts users read, the answers the
 # program gets, and the last-chance box with its exit code.
 # Usage: ui_driver_test.sh WINE_RUN UI_PROBE UI_DRIVER
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 PROBE=$2 DRIVER=$3
 T=$(dirname "$PROBE")/ui-driver-test
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+fresh "$T"
 
 # A probe whose dialog nobody answers would never end.
 probe=
@@ -94,7 +92,5 @@ last_chance() {  # NAME CLASS MESSAGE PROBE_ARGS...
 }
 last_chance setup_error ESetupError "Invalid uninstall data signature." raise "Invalid uninstall data signature"
 last_chance full_stop ESetupError "Cannot open file." raise "Cannot open file."
-last_chance std_exception std::bad_alloc "std::bad_alloc." raise-std
-last_chance unknown int "Unknown exception." raise-int
 
 echo "ui driver: all checks passed"

@@ -7,13 +7,10 @@
 # probe adds, for its own process only, a copy of MS Sans Serif renamed
 # "Segoe UI" where a newer Windows has that face.
 # Usage: ui_font_test.sh WINE_RUN UI_FONT_PROBE WINE_FONTS_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 PROBE=$2 FONTS=$3
 T=$(dirname "$PROBE")/ui-font-test
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 [ -f "$FONTS/sserife.fon" ] || fail "no sserife.fon in $FONTS"
 # Same length, so every offset in the font file stays valid.
 LC_ALL=C sed 's/MS Sans Serif/Segoe UI\x00\x00\x00\x00\x00/g' "$FONTS/sserife.fon" >"$T/segoe.fon"

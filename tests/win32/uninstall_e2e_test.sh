@@ -7,13 +7,10 @@
 # two products end their uninstallers together. A user's own file keeps its
 # folder and gives the "some items could not be removed" message.
 # Usage: uninstall_e2e_test.sh MKSETUP WINE_RUN INSTALL_PROBE UI_DRIVER WINE_PREFIX
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1 WINE_RUN=$2 PROBE=$3 DRIVER=$4 PREFIX=$5
 T=$(dirname "$PROBE")/uninstall-e2e
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 uninstaller= second=
 trap 'for p in $uninstaller $second; do pkill -P "$p" || true; done' EXIT
 
@@ -51,19 +48,8 @@ uninstall() {
   uninstaller=
   tr -d '\r' < "$T/$name.texts" > "$T/$name.txt"
 }
-# within_30s FAILURE COMMAND...: the batch file works shortly after the
-# uninstaller ends; waits until COMMAND succeeds.
-within_30s() {
-  failure=$1; shift
-  i=0
-  until "$@"; do
-    i=$((i + 1))
-    [ $i -le 150 ] || fail "$failure after 30 s"
-    sleep 0.2
-  done
-}
-wait_gone() { within_30s "still there: $1" [ ! -e "$1" ]; }
-# Each batch file deletes itself last; those of other tests do not count.
+# The batch file works shortly after the uninstaller ends and deletes itself
+# last; those of other tests do not count.
 no_batches() { [ -z "$(find "$PREFIX/drive_c" -iname 'Uninst-*.bat' -exec grep -lF "$(win "$T")" {} +)" ]; }
 
 install
@@ -99,9 +85,9 @@ grep -qx "Uninstallation successfully completed." "$T/yes.txt" || fail "result: 
 [ -z "$(link)" ] || fail "link left"
 listed && fail "registration left"
 "$WINE_RUN" reg query 'HKLM\Software\Brindle E2E\Echo\1.0' >/dev/null 2>&1 && fail "version key left"
-wait_gone "$Dest/Uninst.exe"
-wait_gone "$Base"
-within_30s "batch files left" no_batches
+vanishes 30 "$Dest/Uninst.exe"
+vanishes 30 "$Base"
+within 30 "batch files left after 30 s" no_batches
 [ -d "$T/Programs" ] || fail "a folder that existed before was removed"
 
 # A user's own file: its folder stays and the message says so.
@@ -112,7 +98,7 @@ uninstall user wait-and-press --title Confirm --button "&Yes" \
 grep -q "Some items could not be removed" "$T/user.txt" && grep -q "remove items related to Brindle E2E." "$T/user.txt" \
   || fail "result: $(cat "$T/user.txt")"
 [ -f "$Dest/Docs/Notes.txt" ] && [ ! -e "$Dest/Docs/Manual.txt" ] || fail "wrong files removed"
-wait_gone "$Dest/Uninst.exe"
+vanishes 30 "$Dest/Uninst.exe"
 [ -d "$Dest" ] || fail "the folder holding the user's file was removed"
 
 # Two products whose uninstallers end together: each batch file removes its
@@ -145,7 +131,7 @@ second=$!
 wait "$uninstaller" || fail "first: Uninst.exe exit code $?"
 wait "$second" || fail "second: Uninst.exe exit code $?"
 uninstaller= second=
-wait_gone "$Base"
-wait_gone "$Base2"
-within_30s "batch files left" no_batches
+vanishes 30 "$Base"
+vanishes 30 "$Base2"
+within 30 "batch files left after 30 s" no_batches
 echo "uninstall end to end: all checks passed"

@@ -6,13 +6,10 @@
 # the user had before (a folder with another product's file, own notes)
 # stays in every case.
 # Usage: uninstall_faults_test.sh MKSETUP WINE_RUN INSTALL_PROBE UI_DRIVER SETUP DAMAGED_SETUP WINE_PREFIX
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1 WINE_RUN=$2 PROBE=$3 DRIVER=$4 SETUP=$5 FORGE=$6 PREFIX=$7
 T=$(dirname "$PROBE")/uninstall-faults
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 pids=
 trap 'for p in $pids; do pkill -P "$p" 2>/dev/null || true; done' EXIT
 
@@ -43,36 +40,24 @@ start() {
   eval "pid_$(echo "$1" | tr - _)=$!"
   pids="$pids $!"
 }
-# ended NAME: it ends within 20 s, with exit code 0.
-ended() {
+# finished NAME: it ends within 20 s, with exit code 0.
+finished() {
   eval "pid=\$pid_$(echo "$1" | tr - _)"
-  i=0
-  while kill -0 "$pid" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 100 ] || fail "$1: still running 20 s after its last box"
-    sleep 0.2
-  done
-  wait "$pid" || { cat "$T/$1.uninst"; fail "$1: exit code $?"; }
+  rc=0
+  ended "$pid" 20 "$1: still running 20 s after its last box" || rc=$?
+  [ $rc = 0 ] || { cat "$T/$1.uninst"; fail "$1: exit code $rc"; }
 }
 drive() {  # NAME STEPS...: the driver's steps; the texts it printed in NAME.txt
   step=$1; shift
   "$WINE_RUN" "$DRIVER" "$@" > "$T/$step.texts" 2>&1 || { cat "$T/$step.texts"; fail "$step: driver failed"; }
   tr -d '\r' < "$T/$step.texts" > "$T/$step.txt"
 }
-wait_gone() {  # PATH: the batch file removes it shortly after the uninstaller ends
-  i=0
-  while [ -e "$1" ]; do
-    i=$((i + 1))
-    [ $i -le 150 ] || fail "still there after 30 s: $1"
-    sleep 0.2
-  done
-}
 Complete='Uninstallation successfully completed.'
 Incomplete='Some items could not be removed'
 # removed: nothing of the product is left, everything of the user's is.
 removed() {
-  wait_gone "$Dest/Uninst.exe"
-  wait_gone "$Base/Brindle"
+  vanishes 30 "$Dest/Uninst.exe"
+  vanishes 30 "$Base/Brindle"
   ! listed || fail "$1: registration left"
   ! version_key || fail "$1: version key left"
   [ "$(cat "$Base/Other.txt")" = other ] || fail "$1: another product's file lost"
@@ -98,12 +83,12 @@ else
   printf 'ok: running: %s\n' "$(grep '^error' "$T/again.txt")"
 fi
 drive running-no wait-and-press --title Confirm --button "&No"
-ended running
+finished running
 listed || fail "running: registration lost"
 start after-running "$Dest/Uninst.exe"
 drive after-running wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
-ended after-running
+finished after-running
 grep -qx "$Complete" "$T/after-running.txt" || fail "after-running: $(cat "$T/after-running.txt")"
 removed after-running
 echo "ok: running: the uninstaller left in the folder removes everything"
@@ -123,8 +108,8 @@ drive twice wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text \
   --then wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
-ended first
-ended second
+finished first
+finished second
 [ "$(grep -cx "$Complete" "$T/twice.txt")" = 2 ] && [ "$(grep -c "$Incomplete" "$T/twice.txt")" = 1 ] \
   || fail "twice: $(cat "$T/twice.txt")"
 removed twice
@@ -132,9 +117,9 @@ echo "ok: twice: one complete, one with items it could not remove"
 start kept "$T/Kept/Uninst.exe"
 drive kept wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
-ended kept
+finished kept
 grep -q "$Incomplete" "$T/kept.txt" || fail "kept: $(cat "$T/kept.txt")"
-wait_gone "$T/Kept/Uninst.exe"
+vanishes 30 "$T/Kept/Uninst.exe"
 [ "$(cat "$T/Kept/Notes.txt")" = mine ] || fail "kept: the user's note beside the copy lost"
 removed kept
 echo "ok: kept: a copy started afterwards removes nothing more"
@@ -145,7 +130,7 @@ rm "$Dest/Docs/Manual.txt" "$Dest/Readme.txt"
 start deleted "$Dest/Uninst.exe"
 drive deleted wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
-ended deleted
+finished deleted
 grep -q "$Incomplete" "$T/deleted.txt" && grep -q "remove items related to Brindle Twice." "$T/deleted.txt" \
   || fail "deleted: $(cat "$T/deleted.txt")"
 removed deleted
@@ -170,7 +155,7 @@ while IFS='|' read -r kind name message; do
   n=$((n + 1))
   start hostile "$T/Hostile$n.exe"
   drive hostile wait-and-press --title Setup --button OK --print-text
-  ended hostile
+  finished hostile
   grep -qxF "$message" "$T/hostile.txt" || fail "Setup.exe $kind $name: $(cat "$T/hostile.txt")"
   [ -z "$(find "$T" "$PREFIX/drive_c" -name Escaped.txt)" ] || fail "Setup.exe $kind $name: wrote Escaped.txt"
   printf 'ok: Setup.exe %s %s: %s\n' "$kind" "$name" "$message"

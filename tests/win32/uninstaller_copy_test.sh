@@ -5,13 +5,10 @@
 # uninstall data back; Wine's own uninstaller lists the registration; mksetup
 # lists and verifies the uninstaller.
 # Usage: uninstaller_copy_test.sh MKSETUP WINE_RUN PROBE_EXE FIXTURE_DIR OBJDUMP
-set -eu
+. "$(dirname "$0")/../lib.sh"
 MKSETUP=$1 WINE_RUN=$2 PROBE=$3 FIXTURE=$4 OBJDUMP=$5
 T=$(dirname "$PROBE")/uninstaller-test
-rm -rf "$T"
-mkdir -p "$T/dest"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T" "$T/dest"
 u32() { od -An -tu4 -j"$2" -N4 "$1" | tr -d ' '; }
 security_entry() { "$OBJDUMP" -p "$1" | sed -n 's/^Entry 4 \([0-9a-f]*\) \([0-9a-f]*\) Security Directory/\1 \2/p'; }
 NAME="Plug-in Test Echo"

@@ -8,11 +8,9 @@
 # Usage: wizard_screenshots.sh WINE_RUN INSTALLER UI_DRIVER DISPLAY_FILE OUT_DIR [PAGES]
 # PAGES, such as "0-welcome 1-license 5-dest": the pictures the walk must
 # have taken, no more and no fewer.
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 DRIVER=$3 DISPLAY_FILE=$4 OUT=$5 WANTED=${6:-}
 SETUP=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
 read -r display _ <"$DISPLAY_FILE" || fail "no X server of the build is running"
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$WINE_RUN")
 [ -d "$prefix" ] || fail "no Wine prefix named in $WINE_RUN"
@@ -24,18 +22,6 @@ log=$OUT/driver.txt
 # A program that waits for an answer nobody gives would never end.
 running=
 trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
-ended() {  # the exit code of the program started last, once it has ended
-  local i=0
-  while kill -0 "$running" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 100 ] || fail "still running 20 s after the last step"
-    sleep 0.2
-  done
-  local rc=0
-  wait "$running" || rc=$?
-  running=
-  return $rc
-}
 
 # drive STEPS...: what the driver prints for them (LF line ends).
 drive() {
@@ -141,7 +127,7 @@ while :; do
   "&Finish") break ;;
   esac
 done
-ended || fail "Setup's exit code $?"
+ended_last 20 || fail "Setup's exit code $?"
 rm -f "$OUT/step.txt"
 [ -n "$dest" ] || fail "no Destination Folder page: where is Uninst.exe?"
 echo "installed into $dest; removing it again"
@@ -150,7 +136,7 @@ running=$!
 drive wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text >>"$OUT/uninst.txt" \
   || fail "$dest\\Uninst.exe did not ask and report as it should"
-ended || fail "Uninst.exe's exit code $?"
+ended_last 20 || fail "Uninst.exe's exit code $?"
 rm -f "$OUT/step.txt"
 
 [ -z "$WANTED" ] || [ "${seen# }" = "$WANTED" ] || fail "pictures of$seen, wanted $WANTED"

@@ -5,21 +5,18 @@
 # installation, cancelling, and a whole installation that Uninst.exe removes
 # again. Each scenario packs a small product of its own with Setup.exe.
 # Usage: wizard_test.sh WINE_RUN SETUP_EXE MKSETUP UI_DRIVER WINE_PREFIX SAMPLE_DIR
-set -eu
+. "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 MKSETUP=$3 DRIVER=$4 PREFIX=$5 SAMPLE=$6
 T=$(dirname "$DRIVER")/wizard-test
-rm -rf "$T"
-mkdir -p "$T"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-win() { echo "Z:$1" | tr / '\\'; }
+fresh "$T"
 
 # A program that waits for an answer nobody gives would never end.
 running=
 trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
 
 # Every product keeps its records below one key, which each run starts
-# without; the upgrade scenarios find this earlier installation there.
-crlf() { sed 's/$/\r/'; }
+# without; the upgrade scenarios find this earlier installation there. The
+# VST host's folder is the test's own too, and goes at the end.
 crlf >"$T/clean.reg" <<'EOF'
 REGEDIT4
 
@@ -28,12 +25,18 @@ REGEDIT4
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Echo 1.00]
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Ready 1.00]
 [-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wizard Other 1.00]
+
+[HKEY_LOCAL_MACHINE\Software\Vst]
+"VstPluginsPath"=-
 EOF
 { cat "$T/clean.reg"; crlf <<'EOF'
 
 [HKEY_LOCAL_MACHINE\Software\Wizard Test\Wizard Upgrade\1.0]
 "Location"="C:\\Wizard Test\\A\\"
 "VersionString"="1.00"
+
+[HKEY_LOCAL_MACHINE\Software\Vst]
+"VstPluginsPath"="C:\\VstPlugins"
 EOF
 } >"$T/registry.reg"
 "$WINE_RUN" regedit /s "$(win "$T/registry.reg")" >/dev/null 2>&1 || fail "registry set-up failed"
@@ -73,26 +76,15 @@ start() {
   "$WINE_RUN" "$T/$1/Setup.exe" >"$T/$1.setup" 2>&1 &
   running=$!
 }
-# ended: the exit code of the program started last, once it has ended.
-ended() {
-  local i=0
-  while kill -0 "$running" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 100 ] || fail "still running 20 s after the driver's last step"
-    sleep 0.2
-  done
-  wait "$running"
-}
 # drive NAME: works the gathered steps, waits for Setup's end (exit code 0)
 # and leaves the summary of what the driver saw in $T/NAME.txt.
 drive() {
   "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 \
     || { cat "$T/$1.out" "$T/$1.setup"
-         if kill -0 "$running" 2>/dev/null; then echo "Setup was still running"; else echo "Setup had ended"; fi
+         if gone "$running"; then echo "Setup had ended"; else echo "Setup was still running"; fi
          fail "$1: the driver failed"; }
   local rc=0
-  ended || rc=$?
-  running=
+  ended_last 20 || rc=$?
   [ "$rc" = 0 ] || fail "$1: Setup's exit code $rc"
   summarize <"$T/$1.out" >"$T/$1.txt"
 }
@@ -475,12 +467,7 @@ Destination Folder | &Next > | focus: edit @T@\Programs\Wizard Echo
 Installation Completed | &Finish | check [x] Show &Readme.txt | check [x] &Start Wizard Echo | focus: button &Finish
 EOF
 Dest=$T/Programs/Wizard\ Echo
-i=0
-until [ -s "$T/Programs/started.txt" ]; do
-  i=$((i + 1))
-  [ $i -le 50 ] || fail "Finish did not start the product"
-  sleep 0.2
-done
+within 10 "Finish did not start the product" [ -s "$T/Programs/started.txt" ]
 [ "$(tr -d '\r' <"$T/Programs/started.txt")" = "$(win "$Dest")" ] \
   || fail "the product's working folder: $(cat "$T/Programs/started.txt")"
 
@@ -499,8 +486,7 @@ running=$!
 "$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text >"$T/uninst.txt" 2>&1 \
   || { cat "$T/uninst.txt" "$T/uninst.out"; fail "Uninst.exe: the driver failed"; }
-ended || fail "Uninst.exe: exit code $?"
-running=
+ended_last 20 || fail "Uninst.exe: exit code $?"
 grep -qx "Uninstallation successfully completed." "$T/uninst.txt" || fail "Uninst.exe: $(cat "$T/uninst.txt")"
 for f in "$Dest/Readme.txt" "$Dest/Docs" "$T/vst/Wizard Echo (Mono).dll" "$T/vst/Wizard Echo.dll" \
          "$T/digi/Wizard Echo.dpm" "$vst3"; do
@@ -508,12 +494,7 @@ for f in "$Dest/Readme.txt" "$Dest/Docs" "$T/vst/Wizard Echo (Mono).dll" "$T/vst
 done
 [ -z "$(prefix_files 'Wizard Echo Readme.lnk')" ] || fail "links left"
 # The batch file deletes Uninst.exe and its folder once the uninstaller ended.
-i=0
-while [ -e "$Dest" ]; do
-  i=$((i + 1))
-  [ $i -le 100 ] || fail "still there after 20 s: $Dest"
-  sleep 0.2
-done
+vanishes 20 "$Dest"
 
 # On the Ready page the close box ends Setup without a question; it neither
 # opens the readme nor starts the product, which would leave their notes.

@@ -1,0 +1,47 @@
+# What every test script starts with and shares; sourced first thing:
+#   . "$(dirname "$0")/../lib.sh"
+# Any failing command ends the script, as does a variable that is not set.
+set -eu
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# The Windows path of a Unix path, through Wine's drive Z:.
+win() { echo "Z:$1" | tr / '\\'; }
+# Windows line ends for the lines on stdin.
+crlf() { sed 's/$/\r/'; }
+# fresh DIR [DIR...]: DIR emptied, and the folders made.
+fresh() {
+  rm -rf "$1"
+  mkdir -p "$@"
+}
+
+# within SECONDS FAILURE COMMAND...: waits until COMMAND succeeds, checking
+# five times a second; fails with FAILURE once SECONDS have passed.
+within() {
+  local tries=$(($1 * 5)) failure=$2
+  shift 2
+  until "$@"; do
+    tries=$((tries - 1))
+    [ $tries -ge 0 ] || fail "$failure"
+    sleep 0.2
+  done
+}
+# gone PID: the process has ended.
+gone() { ! kill -0 "$1" 2>/dev/null; }
+# ended PID SECONDS FAILURE: waits for the end of PID, a process this shell
+# started in the background, and returns its exit code; fails with FAILURE
+# when it still runs after SECONDS.
+ended() {
+  within "$2" "$3" gone "$1"
+  wait "$1"
+}
+# ended_last SECONDS: ended for the program started last, whose process id
+# the script keeps in $running; running is then cleared.
+ended_last() {
+  local rc=0
+  ended "$running" "$1" "still running $1 s after the last step" || rc=$?
+  running=
+  return $rc
+}
+# vanishes SECONDS PATH: waits until PATH is gone, as when a process that
+# outlives the program under test deletes it.
+vanishes() { within "$1" "still there after $1 s: $2" [ ! -e "$2" ]; }
