@@ -9,10 +9,12 @@
 #include "common/Stream.h"
 #include "data/SetupDataFormat.h"
 #include "data/SetupDataReader.h"
+#include "data/SetupDataWalk.h"
 #include "data/UninstallData.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -338,28 +340,38 @@ struct TTotals {
     int64_t Files = 0, Bytes = 0, Packed = 0;
 };
 
-void ListLevel(TStream& Stream, int64_t LevelEnd, int Depth, TTotals& Totals)
+// How an entry's path is shown: UTF-8, with slashes.
+std::string ShownPath(const TWalkEntry& Entry)
 {
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = Cp1252ToUtf8(EntryName(Entry));
-        const std::string Indent(size_t(Depth) * 2, ' ');
-        if (Entry.IsFolder()) {
-            std::printf("%12s  %12s  %s%s/\n", "", "", Indent.c_str(), Name.c_str());
-            ListLevel(Stream, Next, Depth + 1, Totals);
-        } else {
-            std::printf("%12d  %12d  %s%s\n", Entry.Size, Entry.DataLength, Indent.c_str(),
-                        Name.c_str());
-            ++Totals.Files;
-            Totals.Bytes += Entry.Size;
-            Totals.Packed += Entry.DataLength;
-        }
-        Stream.SetPosition(Next);
-    }
+    std::string Path = Cp1252ToUtf8(Entry.Folder + EntryName(Entry.Header));
+    std::replace(Path.begin(), Path.end(), '\\', '/');
+    return Path;
 }
+
+// Prints the tree with sizes, each level indented below its folder.
+class TLister final : public TEntryVisitor {
+public:
+    TTotals Totals;
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        std::printf("%12s  %12s  %s%s/\n", "", "", Indent(Entry).c_str(), Name(Entry).c_str());
+        return true;
+    }
+
+    void File(TStream&, const TWalkEntry& Entry) override
+    {
+        std::printf("%12d  %12d  %s%s\n", Entry.Header.Size, Entry.Header.DataLength,
+                    Indent(Entry).c_str(), Name(Entry).c_str());
+        ++Totals.Files;
+        Totals.Bytes += Entry.Header.Size;
+        Totals.Packed += Entry.Header.DataLength;
+    }
+
+private:
+    static std::string Indent(const TWalkEntry& Entry) { return std::string(size_t(Entry.Depth) * 2, ' '); }
+    static std::string Name(const TWalkEntry& Entry) { return Cp1252ToUtf8(EntryName(Entry.Header)); }
+};
 
 int List(const std::string& FileName)
 {
@@ -368,72 +380,81 @@ int List(const std::string& FileName)
     TOpenedSetup S = OpenAndCheck(FileName);
     std::printf("Version: %s\nDate:    %s\n\n%12s  %12s  %s\n", S.Version.AsString().c_str(),
                 FormatDate(S.Header.Date).c_str(), "size", "packed", "name");
-    TTotals Totals;
-    ListLevel(*S.File, S.DataEnd, 0, Totals);
+    TLister Lister;
+    WalkEntries(*S.File, S.DataEnd, Lister);
+    const TTotals& Totals = Lister.Totals;
     std::printf("%12" PRId64 "  %12" PRId64 "  %" PRId64 " files\n", Totals.Bytes, Totals.Packed,
                 Totals.Files);
     return 0;
 }
 
-void VerifyLevel(TStream& Stream, int64_t LevelEnd, const std::string& Path, TTotals& Totals)
-{
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = Path + Cp1252ToUtf8(EntryName(Entry));
-        if (Entry.IsFolder()) {
-            VerifyLevel(Stream, Next, Name + "/", Totals);
-        } else {
-            try {
-                InflateEntry(Stream, Entry.DataLength, Entry.Size, [](const uint8_t*, size_t) {});
-            } catch (const Exception& E) {
-                throw EDecompressionError(Name + ": " + E.Message);
-            }
-            ++Totals.Files;
-            Totals.Bytes += Entry.Size;
+// Inflates every file, counting them.
+class TVerifier final : public TEntryVisitor {
+public:
+    TTotals Totals;
+
+    void File(TStream& Stream, const TWalkEntry& Entry) override
+    {
+        try {
+            InflateEntry(Stream, Entry.Header.DataLength, Entry.Header.Size, [](const uint8_t*, size_t) {});
+        } catch (const Exception& E) {
+            throw EDecompressionError(ShownPath(Entry) + ": " + E.Message);
         }
-        Stream.SetPosition(Next);
+        ++Totals.Files;
+        Totals.Bytes += Entry.Header.Size;
     }
-}
+};
 
 int Verify(const std::string& FileName)
 {
     if (const std::unique_ptr<TFileStream> Uninstaller = OpenUninstallFile(FileName))
         return VerifyUninstaller(FileName, *Uninstaller);
     TOpenedSetup S = OpenAndCheck(FileName);
-    TTotals Totals;
-    VerifyLevel(*S.File, S.DataEnd, "", Totals);
+    TVerifier Verifier;
+    WalkEntries(*S.File, S.DataEnd, Verifier);
+    const TTotals& Totals = Verifier.Totals;
     std::printf("%s: OK, version %s, %" PRId64 " files, %" PRId64 " bytes\n", FileName.c_str(),
                 S.Version.AsString().c_str(), Totals.Files, Totals.Bytes);
     return 0;
 }
 
-void ExtractLevel(TStream& Stream, int64_t LevelEnd, const TOutputFolder& Folder)
-{
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = Cp1252ToUtf8(EntryName(Entry));
-        if (Entry.IsFolder()) {
-            ExtractLevel(Stream, Next, Folder.MakeFolder(Name));
-        } else {
-            TNewFile Out(Folder, Name);
-            InflateEntry(Stream, Entry.DataLength, Entry.Size,
-                         [&Out](const uint8_t* Data, size_t Count) { Out.Stream().WriteBuffer(Data, Count); });
-            Out.Keep();
-        }
-        Stream.SetPosition(Next);
+// Writes the tree into an output folder.
+class TExtractor final : public TEntryVisitor {
+public:
+    explicit TExtractor(TOutputFolder Root) { FFolders.push_back(std::move(Root)); }
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        TOutputFolder Made = Within(Entry).MakeFolder(Cp1252ToUtf8(EntryName(Entry.Header)));
+        FFolders.push_back(std::move(Made));
+        return true;
     }
-}
+
+    void File(TStream& Stream, const TWalkEntry& Entry) override
+    {
+        TNewFile Out(Within(Entry), Cp1252ToUtf8(EntryName(Entry.Header)));
+        InflateEntry(Stream, Entry.Header.DataLength, Entry.Header.Size,
+                     [&Out](const uint8_t* Data, size_t Count) { Out.Stream().WriteBuffer(Data, Count); });
+        Out.Keep();
+    }
+
+private:
+    // The folder of the entry's level; the deeper ones walked before are done.
+    const TOutputFolder& Within(const TWalkEntry& Entry)
+    {
+        while (FFolders.size() > size_t(Entry.Depth) + 1)
+            FFolders.pop_back();
+        return FFolders.back();
+    }
+
+    std::vector<TOutputFolder> FFolders;  // one a level, the root's first
+};
 
 int Extract(const std::string& FileName, const std::string& Dir)
 {
     TOpenedSetup S = OpenAndCheck(FileName);
-    ExtractLevel(*S.File, S.DataEnd, TOutputFolder::OpenEmpty(Dir));
+    TExtractor Extractor(TOutputFolder::OpenEmpty(Dir));
+    WalkEntries(*S.File, S.DataEnd, Extractor);
     return 0;
 }
 
