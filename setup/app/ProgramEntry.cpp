@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
+#include "data/ProgramMarks.h"
 #include "run/UninstallRun.h"
 #include "ui/Application.h"
 #include "ui/ApplicationError.h"
@@ -58,7 +59,7 @@ int RunProgram(const std::function<int()>& InstallerMode)
     TComApartmentScope Com;
     bool Uninstaller;
     try {
-        Uninstaller = IsUninstaller();
+        Uninstaller = ProgramMarks::Read(ProgramFileName()).Uninstaller;
     } catch (const std::exception& E) {
         return Fail(E);
     }

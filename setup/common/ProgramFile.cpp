@@ -1,8 +1,6 @@
 #include "ProgramFile.h"
 
-#include "Stream.h"
 #include "PathUtils.h"
-#include "data/SetupDataFormat.h"
 
 #include <windows.h>
 
@@ -25,16 +23,4 @@ std::string ProgramFileName()
 std::string ExeFolder()
 {
     return ExtractFilePath(ProgramFileName());
-}
-
-int32_t ReadProgramFileInt32(int Offset)
-{
-    TFileStream File(ProgramFileName(), FileMode::OpenRead);
-    File.SetPosition(Offset);
-    return File.ReadInt32();
-}
-
-bool IsUninstaller()
-{
-    return ReadProgramFileInt32(SetupData::UninstallerFlagPos) == SetupData::UninstallerFlagValue;
 }

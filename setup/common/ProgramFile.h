@@ -1,19 +1,9 @@
-// The running program's own file: its path, its folder and the two marks in
-// its MZ header.
+// The running program's own file: its path and its folder.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Full path of the running executable, however long.
 std::string ProgramFileName();
 // The folder of the running program file, with a trailing backslash.
 std::string ExeFolder();
-
-// Reads the int32 at Offset of the running program file, opened for reading
-// while others may read and write it; raises when the file cannot be opened
-// or is shorter.
-int32_t ReadProgramFileInt32(int Offset);
-
-// Whether the uninstaller flag of the running program file is 1.
-bool IsUninstaller();

@@ -1,5 +1,6 @@
 #include "Installer.h"
 
+#include "ProgramMarks.h"
 #include "SetupDataReader.h"
 #include "SetupDataWalk.h"
 #include "common/DateUtils.h"
@@ -382,15 +383,7 @@ std::unique_ptr<TStream> TInstaller::OpenSetupData() const
             throw EResNotFound("Resource " + ResourceName + " not found");
         return std::make_unique<TReadOnlyMemoryStream>(Bytes, SizeofResource(nullptr, Info));
     }
-    auto File = std::make_unique<TFileStream>(ProgramFileName(), FileMode::OpenRead);
-    File->SetPosition(PayloadOffsetPos);
-    const int32_t PayloadOffset = File->ReadInt32();
-    if (PayloadOffset > 0) {
-        File->SetPosition(PayloadOffset);
-        return File;
-    }
-    File.reset();
-    return std::make_unique<TFileStream>(ExeFolder() + "Setup.dat", FileMode::OpenRead);
+    return ProgramMarks::OpenData(ProgramFileName(), ExeFolder() + "Setup.dat");
 }
 
 void TInstaller::ReadHeader()

@@ -7,6 +7,7 @@
 #include "Packer.h"
 #include "common/DateUtils.h"
 #include "common/Stream.h"
+#include "data/ProgramMarks.h"
 #include "data/SetupDataFormat.h"
 #include "data/SetupDataReader.h"
 #include "data/SetupDataWalk.h"
@@ -215,21 +216,17 @@ int Build(const std::vector<std::string>& Args)
         if (Stub.empty())
             Stub = DefaultStub();
         TFileStream StubFile(Stub, FileMode::OpenRead);
-        std::vector<uint8_t> Image(static_cast<size_t>(StubFile.Size()));
-        StubFile.ReadBuffer(Image.data(), Image.size());
-        if (Image.size() < 64 || Image[0] != 'M' || Image[1] != 'Z')
+        TMemoryStream Image(std::vector<uint8_t>(static_cast<size_t>(StubFile.Size())));
+        StubFile.ReadBuffer(Image.Data().data(), Image.Data().size());
+        const size_t Size = Image.Data().size();
+        if (Size < 64 || !ProgramMarks::IsProgramImage(Image))
             throw EPackError(Stub + ": not a Windows program");
-        int32_t Offset;
-        std::memcpy(&Offset, &Image[PayloadOffsetPos], 4);
-        if (Offset > 0)
+        if (ProgramMarks::Read(Image).CarriesData())
             throw EPackError(Stub + ": already carries setup data; use the bare program");
-        if (Image.size() > INT32_MAX)
+        if (Size > INT32_MAX)
             throw EPackError(Stub + ": too large");
-        const int32_t PayloadOffset = static_cast<int32_t>(Image.size());
-        const int32_t Flag = 0;
-        std::memcpy(&Image[PayloadOffsetPos], &PayloadOffset, 4);
-        std::memcpy(&Image[UninstallerFlagPos], &Flag, 4);
-        Output.WriteBuffer(Image.data(), Image.size());
+        ProgramMarks::Write(Image, {static_cast<int32_t>(Size), false});
+        Output.WriteBuffer(Image.Data().data(), Size);
     }
     TProgressBar Bar(isatty(STDERR_FILENO));
     Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
@@ -248,20 +245,16 @@ int Build(const std::vector<std::string>& Args)
 std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
 {
     auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
-    char Magic[2] = {};
-    File->Read(Magic, 2);
-    if (Magic[0] == 'M' && Magic[1] == 'Z') {
-        File->SetPosition(PayloadOffsetPos);
-        const int32_t Offset = File->ReadInt32();
-        if (File->ReadInt32() == UninstallerFlagValue)
-            throw ESetupError(FileName + ": an uninstaller, not an installer");
-        if (Offset <= 0)
-            throw ESetupError(FileName +
-                              ": carries no setup data; the installer reads Setup.dat beside it");
-        File->SetPosition(Offset);
-    } else {
+    if (!ProgramMarks::IsProgramImage(*File)) {
         File->SetPosition(0);
+        return File;
     }
+    const ProgramMarks::TMarks Marks = ProgramMarks::Read(*File);
+    if (Marks.Uninstaller)
+        throw ESetupError(FileName + ": an uninstaller, not an installer");
+    if (!Marks.CarriesData())
+        throw ESetupError(FileName + ": carries no setup data; the installer reads Setup.dat beside it");
+    File->SetPosition(Marks.DataOffset);
     return File;
 }
 
@@ -270,22 +263,22 @@ std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
 std::unique_ptr<TFileStream> OpenUninstallFile(const std::string& FileName)
 {
     auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
-    char Magic[sizeof UninstallData::Signature] = {};
-    File->Read(Magic, sizeof Magic);
-    if (Magic[0] == 'M' && Magic[1] == 'Z') {
-        File->SetPosition(PayloadOffsetPos);
-        const int32_t Offset = File->ReadInt32();
-        if (File->ReadInt32() != UninstallerFlagValue)
-            return nullptr;
-        if (Offset <= 0)
-            throw ESetupError(FileName +
-                              ": carries no uninstall data; the uninstaller reads Uninstall.dat beside it");
-        File->SetPosition(Offset);
-    } else if (std::memcmp(Magic, UninstallData::Signature, sizeof Magic) == 0) {
+    if (!ProgramMarks::IsProgramImage(*File)) {
+        char Magic[sizeof UninstallData::Signature] = {};
         File->SetPosition(0);
-    } else {
-        return nullptr;
+        File->Read(Magic, sizeof Magic);
+        if (std::memcmp(Magic, UninstallData::Signature, sizeof Magic) != 0)
+            return nullptr;
+        File->SetPosition(0);
+        return File;
     }
+    const ProgramMarks::TMarks Marks = ProgramMarks::Read(*File);
+    if (!Marks.Uninstaller)
+        return nullptr;
+    if (!Marks.CarriesData())
+        throw ESetupError(FileName +
+                          ": carries no uninstall data; the uninstaller reads Uninstall.dat beside it");
+    File->SetPosition(Marks.DataOffset);
     return File;
 }
 
