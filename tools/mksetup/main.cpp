@@ -153,11 +153,15 @@ private:
     int FShown = -1;
 };
 
-int Build(const std::vector<std::string>& Args)
-{
+struct TBuildArgs {
     std::string ProductDir, Out, VersionText, Stub, DateText;
     bool Dat = false;
     unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
+};
+
+TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
+{
+    TBuildArgs B;
     for (size_t I = 0; I < Args.size(); ++I) {
         const std::string& A = Args[I];
         auto Value = [&]() -> std::string {
@@ -166,77 +170,97 @@ int Build(const std::vector<std::string>& Args)
             return Args[++I];
         };
         if (A == "-o")
-            Out = Value();
+            B.Out = Value();
         else if (A == "--version")
-            VersionText = Value();
+            B.VersionText = Value();
         else if (A == "--stub")
-            Stub = Value();
+            B.Stub = Value();
         else if (A == "--date")
-            DateText = Value();
+            B.DateText = Value();
         else if (A == "--dat")
-            Dat = true;
+            B.Dat = true;
         else if (A == "--jobs") {
             const std::string V = Value();
-            Jobs = static_cast<unsigned>(std::atoi(V.c_str()));
-            if (Jobs < 1 || Jobs > 256)
+            B.Jobs = static_cast<unsigned>(std::atoi(V.c_str()));
+            if (B.Jobs < 1 || B.Jobs > 256)
                 throw TUsageError{"--jobs: expected a number from 1 to 256"};
         } else if (!A.empty() && A[0] == '-')
             throw TUsageError{"unknown option " + A};
-        else if (ProductDir.empty())
-            ProductDir = A;
+        else if (B.ProductDir.empty())
+            B.ProductDir = A;
         else
             throw TUsageError{"more than one product folder: " + A};
     }
-    if (ProductDir.empty() || Out.empty() || VersionText.empty())
+    if (B.ProductDir.empty() || B.Out.empty() || B.VersionText.empty())
         throw TUsageError{"build needs PRODUCT_DIR, -o OUT and --version TEXT"};
-    if (Dat && !Stub.empty())
+    if (B.Dat && !B.Stub.empty())
         throw TUsageError{"--dat and --stub exclude each other"};
+    return B;
+}
 
+// The header's date from --date, else from SOURCE_DATE_EPOCH, else now; and
+// whether file times are taken in UTC.
+double BuildDate(const std::string& DateText, bool& Utc)
+{
+    if (!DateText.empty())
+        return ParseDate(DateText.c_str(), Utc);
+    if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch)
+        return ParseDate(("@" + std::string(Epoch)).c_str(), Utc);
+    return NowAsLocalDate();
+}
+
+// Writes the bare program Stub, marked as carrying the setup data that
+// follows it.
+void WriteStub(const std::string& Stub, TStream& Output)
+{
+    TFileStream StubFile(Stub, FileMode::OpenRead);
+    TMemoryStream Image(std::vector<uint8_t>(static_cast<size_t>(StubFile.Size())));
+    StubFile.ReadBuffer(Image.Data().data(), Image.Data().size());
+    const size_t Size = Image.Data().size();
+    if (Size < 64 || !ProgramMarks::IsProgramImage(Image))
+        throw EPackError(Stub + ": not a Windows program");
+    if (ProgramMarks::Read(Image).CarriesData())
+        throw EPackError(Stub + ": already carries setup data; use the bare program");
+    if (Size > INT32_MAX)
+        throw EPackError(Stub + ": too large");
+    ProgramMarks::Write(Image, {static_cast<int32_t>(Size), false});
+    Output.WriteBuffer(Image.Data().data(), Size);
+}
+
+// Writes the setup data, with a progress bar on a terminal.
+TPackResult Pack(const TSourceEntry& Root, TStream& Output, TPackOptions Options)
+{
+    TProgressBar Bar(isatty(STDERR_FILENO));
+    Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
+    const TPackResult Result = WriteSetupData(Root, Output, Options);
+    Bar.Finish();
+    return Result;
+}
+
+int Build(const std::vector<std::string>& ArgList)
+{
+    const TBuildArgs Args = ParseBuildArgs(ArgList);
     TPackOptions Options;
-    Options.Version.SetAsString(VersionText);
-    Options.Threads = Jobs;
-    if (!DateText.empty()) {
-        Options.Date = ParseDate(DateText.c_str(), Options.UtcTimes);
-    } else if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch) {
-        Options.Date = ParseDate(("@" + std::string(Epoch)).c_str(), Options.UtcTimes);
-    } else {
-        Options.Date = NowAsLocalDate();
-    }
+    Options.Version.SetAsString(Args.VersionText);
+    Options.Threads = Args.Jobs;
+    Options.Date = BuildDate(Args.DateText, Options.UtcTimes);
 
-    const TSourceEntry Root = ScanProductFolder(ProductDir);
+    const TSourceEntry Root = ScanProductFolder(Args.ProductDir);
     for (const std::string& Warning : CheckConfiguration(Root, Options.Version))
         std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
 
     // Write beside the target and rename at the end: a failed build leaves
     // an earlier installer as it was, and no partial file.
     const TOutputFolder Folder = TOutputFolder::Current();
-    TNewFile Temp(Folder, Out + ".tmp" + std::to_string(getpid()));
-    TFileStream& Output = Temp.Stream();
-    if (!Dat) {
-        if (Stub.empty())
-            Stub = DefaultStub();
-        TFileStream StubFile(Stub, FileMode::OpenRead);
-        TMemoryStream Image(std::vector<uint8_t>(static_cast<size_t>(StubFile.Size())));
-        StubFile.ReadBuffer(Image.Data().data(), Image.Data().size());
-        const size_t Size = Image.Data().size();
-        if (Size < 64 || !ProgramMarks::IsProgramImage(Image))
-            throw EPackError(Stub + ": not a Windows program");
-        if (ProgramMarks::Read(Image).CarriesData())
-            throw EPackError(Stub + ": already carries setup data; use the bare program");
-        if (Size > INT32_MAX)
-            throw EPackError(Stub + ": too large");
-        ProgramMarks::Write(Image, {static_cast<int32_t>(Size), false});
-        Output.WriteBuffer(Image.Data().data(), Size);
-    }
-    TProgressBar Bar(isatty(STDERR_FILENO));
-    Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
-    const TPackResult Result = WriteSetupData(Root, Output, Options);
-    Bar.Finish();
-    if (Output.Position() > INT32_MAX)
-        throw EPackError(Out + ": the installer would exceed 2 GiB");
-    Temp.RenameTo(Out);
+    TNewFile Temp(Folder, Args.Out + ".tmp" + std::to_string(getpid()));
+    if (!Args.Dat)
+        WriteStub(Args.Stub.empty() ? DefaultStub() : Args.Stub, Temp.Stream());
+    const TPackResult Result = Pack(Root, Temp.Stream(), Options);
+    if (Temp.Stream().Position() > INT32_MAX)
+        throw EPackError(Args.Out + ": the installer would exceed 2 GiB");
+    Temp.RenameTo(Args.Out);
     std::printf("%s: %d files, %" PRId64 " bytes packed into %" PRId64 " bytes, version %s\n",
-                Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
+                Args.Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
                 Options.Version.AsString().c_str());
     return 0;
 }
