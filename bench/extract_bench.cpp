@@ -9,6 +9,7 @@
 #include "common/Stream.h"
 #include "data/Installer.h"
 #include "data/SetupDataReader.h"
+#include "data/SetupDataWalk.h"
 
 #include "WinClock.h"
 
@@ -55,27 +56,31 @@ struct TPayload {
     int64_t OutputBytes = 0;
 };
 
-void CollectLevel(TPayload& P, TStream& Stream, int64_t LevelEnd, const std::string& Prefix)
-{
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = EntryName(Entry);
-        if (Entry.IsFolder()) {
-            if (Prefix.empty())
-                P.Components.push_back(Name);
-            P.Folders.push_back(Prefix + Name);
-            CollectLevel(P, Stream, Next, Prefix + Name + "\\");
-        } else if (!Prefix.empty()) {  // top-level files are the installer's own
-            P.Files.push_back({Prefix + Name, P.Bytes.data() + Stream.Position(), Entry.DataLength,
-                               std::vector<uint8_t>(static_cast<size_t>(Entry.Size))});
-            P.OutputBytes += Entry.Size;
-        }
-        Stream.SetPosition(Next);
+class TCollector final : public TEntryVisitor {
+public:
+    explicit TCollector(TPayload& Payload) : P(Payload) {}
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        const std::string Name = EntryName(Entry.Header);
+        if (Entry.Depth == 0)
+            P.Components.push_back(Name);
+        P.Folders.push_back(Entry.Folder + Name);
+        return true;
     }
-}
+
+    void File(TStream&, const TWalkEntry& Entry) override
+    {
+        if (Entry.Depth == 0)  // top-level files are the installer's own
+            return;
+        P.Files.push_back({Entry.Folder + EntryName(Entry.Header), P.Bytes.data() + Entry.DataStart,
+                           Entry.Header.DataLength, std::vector<uint8_t>(static_cast<size_t>(Entry.Header.Size))});
+        P.OutputBytes += Entry.Header.Size;
+    }
+
+private:
+    TPayload& P;
+};
 
 TPayload LoadPayload(const TInstaller& Installer)
 {
@@ -89,7 +94,8 @@ TPayload LoadPayload(const TInstaller& Installer)
     Stream->ReadBuffer(P.Bytes.data(), P.Bytes.size());
     TReadOnlyMemoryStream Memory(P.Bytes.data(), P.Bytes.size());
     Memory.SetPosition(Installer.EntriesStart - Start);
-    CollectLevel(P, Memory, static_cast<int64_t>(P.Bytes.size()), std::string());
+    TCollector Collector(P);
+    WalkEntries(Memory, static_cast<int64_t>(P.Bytes.size()), Collector);
     return P;
 }
 

@@ -9,6 +9,7 @@
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
 #include "config/SetupInstaller.h"
+#include "data/ProgramMarks.h"
 #include "data/Uninstaller.h"
 #include "run/UninstallRun.h"
 #include "ui/Forms.h"
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
 {
     TComApartment Com;
     try {
-        if (IsUninstaller())
+        if (ProgramMarks::Read(ProgramFileName()).Uninstaller)
             return Uninstall();
         if (argc != 2) {
             std::fprintf(stderr, "usage: install_bench DEST\n");

@@ -7,6 +7,7 @@
 #include "common/ProgramVersion.h"
 #include "common/Stream.h"
 #include "data/SetupDataReader.h"
+#include "data/SetupDataWalk.h"
 
 #include <zlib.h>
 
@@ -34,27 +35,17 @@ void FixChecksum(std::vector<uint8_t>& Bytes)
     std::memcpy(Bytes.data(), &Header, sizeof Header);
 }
 
-// Extraction of a level, as the installer writes files, with memory standing
-// in for the disk.
-int64_t ExtractLevel(TStream& Stream, int64_t LevelEnd, int Depth)
-{
-    if (Depth > MaxFolderDepth)
-        throw ESetupError("Invalid setup data: folders are nested too deeply");
+// Extraction of the tree, as the installer writes files, with memory
+// standing in for the disk.
+class TExtractor final : public TEntryVisitor {
+public:
     int64_t Bytes = 0;
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return Bytes;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        if (Entry.IsFolder()) {
-            Bytes += ExtractLevel(Stream, Next, Depth + 1);
-        } else {
-            InflateEntry(Stream, Entry.DataLength, Entry.Size,
-                         [&Bytes](const uint8_t*, size_t Count) { Bytes += int64_t(Count); });
-        }
-        Stream.SetPosition(Next);
+    void File(TStream& Stream, const TWalkEntry& Entry) override
+    {
+        InflateEntry(Stream, Entry.Header.DataLength, Entry.Header.Size,
+                     [this](const uint8_t*, size_t Count) { Bytes += int64_t(Count); });
     }
-}
+};
 
 void LoadRootFiles(TStream& Stream, int64_t EntriesStart, int64_t DataEnd)
 {
@@ -86,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         ValidateEntryTree(Stream, DataEnd);
         LoadRootFiles(Stream, EntriesStart, DataEnd);
         Stream.SetPosition(EntriesStart);
-        ExtractLevel(Stream, DataEnd, 0);
+        TExtractor Extractor;
+        WalkEntries(Stream, DataEnd, Extractor);
     } catch (const Exception&) {
     }
     return 0;

@@ -1,6 +1,5 @@
 #include "ProgramFile.h"
 
-#include "Stream.h"
 #include "PathUtils.h"
 
 #include <windows.h>
@@ -24,11 +23,4 @@ std::string ProgramFileName()
 std::string ExeFolder()
 {
     return ExtractFilePath(ProgramFileName());
-}
-
-int32_t ReadProgramFileInt32(int Offset)
-{
-    TFileStream File(ProgramFileName(), FileMode::OpenRead);
-    File.SetPosition(Offset);
-    return File.ReadInt32();
 }

@@ -8,7 +8,7 @@
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
-#include "data/SetupDataFormat.h"
+#include "data/ProgramMarks.h"
 #include "data/UninstallData.h"
 
 #include <windows.h>
@@ -152,11 +152,10 @@ TUninstallerFile TSetupInstaller::ReadUninstallerFile(const std::string& Path) c
     }
     TFileStream& Program = *Opened;
     try {
-        Program.SetPosition(SetupData::PayloadOffsetPos);
-        const int32_t Offset = Program.ReadInt32();
-        if (Program.ReadInt32() != SetupData::UninstallerFlagValue || Offset <= 0)
+        const ProgramMarks::TMarks Marks = ProgramMarks::Read(Program);
+        if (!Marks.Uninstaller || !Marks.CarriesData())
             return File;
-        Program.SetPosition(Offset);
+        Program.SetPosition(Marks.DataOffset);
         const UninstallData::TRecord Record = UninstallData::Read(Program);
         File.ProductName.assign(Record.ExtraData.begin(), Record.ExtraData.end());
         File.Version = Record.Version;

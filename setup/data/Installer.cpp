@@ -1,6 +1,8 @@
 #include "Installer.h"
 
+#include "ProgramMarks.h"
 #include "SetupDataReader.h"
+#include "SetupDataWalk.h"
 #include "common/DateUtils.h"
 #include "common/Exceptions.h"
 #include "common/FileSystem.h"
@@ -309,11 +311,61 @@ private:
     TKernelHandle FThread;  // last: the rest is ready before the thread starts
 };
 
-// What extracting one folder uses throughout.
-struct TExtraction {
-    explicit TExtraction(TInstaller& Installer) : Writer(Installer) {}
-    TEntryInflater Inflater;
-    TFileWriter Writer;
+// Extracts the entries of one folder below Dest: the inflating thread makes
+// the folders, the writer's thread writes the files.
+class TExtraction final : public TEntryVisitor {
+public:
+    TExtraction(TInstaller& Installer, const std::string& Dest, int32_t Date, const TExtractOptions& Options)
+        : FInstaller(Installer), FDest(Dest), FDate(Date), FOptions(Options), FWriter(Installer)
+    {
+        MakeFolderOf(Dest);
+    }
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        MakeFolderOf(FDest + Entry.Folder + EntryName(Entry.Header) + "\\");
+        return true;
+    }
+
+    void File(TStream& Stream, const TWalkEntry& Entry) override
+    {
+        const std::string Path = FDest + Entry.Folder + EntryName(Entry.Header);
+        std::string Target = Path;
+        const bool Renames = FOptions.RenameFile != nullptr;
+        if (Renames)
+            FOptions.RenameFile(Target);
+        // A renamed file may meet one still on its way to the disk.
+        if (Renames && (!FOptions.Overwrite || Target != Path))
+            FInstaller.FinishWrites(FWriter);
+        if (Target.empty() || (!FOptions.Overwrite && FileExists(Target))) {
+            FInstaller.AddBytesDone(Entry.Header.Size);
+            return;
+        }
+        // After a write error the rest would only be inflated to be dropped.
+        if (FWriter.Failed())
+            FInstaller.FinishWrites(FWriter);
+        FWriter.BeginFile(FWriter.Behind() ? std::make_unique<TReplacingFile>(Target) : nullptr, Target, FDate);
+        FInflater.Inflate(Stream, Entry.Header.DataLength, Entry.Header.Size, FWriter);
+        FWriter.EndFile();
+    }
+
+    // Waits for the writer, logs the files it committed, then raises its error.
+    void Finish() { FInstaller.FinishWrites(FWriter); }
+
+private:
+    void MakeFolderOf(const std::string& Path)
+    {
+        TLogLines Lines;
+        MakeFolder(Path, false, Lines);
+        FWriter.AddLogLines(Lines);
+    }
+
+    TInstaller& FInstaller;
+    const std::string FDest;
+    int32_t FDate;
+    const TExtractOptions& FOptions;
+    TEntryInflater FInflater;
+    TFileWriter FWriter;
 };
 
 TInstaller::TInstaller(const std::string& AResourceName) : ResourceName(AResourceName)
@@ -331,15 +383,7 @@ std::unique_ptr<TStream> TInstaller::OpenSetupData() const
             throw EResNotFound("Resource " + ResourceName + " not found");
         return std::make_unique<TReadOnlyMemoryStream>(Bytes, SizeofResource(nullptr, Info));
     }
-    auto File = std::make_unique<TFileStream>(ProgramFileName(), FileMode::OpenRead);
-    File->SetPosition(PayloadOffsetPos);
-    const int32_t PayloadOffset = File->ReadInt32();
-    if (PayloadOffset > 0) {
-        File->SetPosition(PayloadOffset);
-        return File;
-    }
-    File.reset();
-    return std::make_unique<TFileStream>(ExeFolder() + "Setup.dat", FileMode::OpenRead);
+    return ProgramMarks::OpenData(ProgramFileName(), ExeFolder() + "Setup.dat");
 }
 
 void TInstaller::ReadHeader()
@@ -355,86 +399,33 @@ void TInstaller::ReadHeader()
     ValidateEntryTree(*Stream, FDataEnd);
 }
 
-int64_t TInstaller::ExtractFolder(const std::string& FolderName, const std::string& DestFolder,
-                                  int32_t Date)
+void TInstaller::ExtractFolder(const std::string& FolderName, const std::string& DestFolder,
+                               int32_t Date, const TExtractOptions& Options)
 {
-    if (Date == 0)
-        Date = FileDate;
-    const std::string Dest = AddBackslash(DestFolder);
     const std::unique_ptr<TStream> Stream = OpenSetupData();
     TEntryHeader Folder;
     if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FolderName, true, Folder))
-        return 0;
-    const int64_t End = Stream->Position() + Folder.DataLength;
-    if (Dest.empty())
-        return ExtractEntries(*Stream, End, Dest, Date, 1, nullptr);
-    TExtraction Extraction(*this);
+        return;
+    TExtraction Extraction(*this, AddBackslash(DestFolder), Date == 0 ? FileDate : Date, Options);
     try {
-        ExtractEntries(*Stream, End, Dest, Date, 1, &Extraction);
+        WalkEntries(*Stream, Stream->Position() + Folder.DataLength, Extraction, 1);
     } catch (...) {
         // A write error came first: it is the one to report.
-        FinishWrites(Extraction.Writer);
+        Extraction.Finish();
         throw;
     }
-    FinishWrites(Extraction.Writer);
-    return 0;
+    Extraction.Finish();
 }
 
 int64_t TInstaller::FolderSize(const std::string& FolderName)
 {
-    return ExtractFolder(FolderName, std::string(), 0);
-}
-
-int64_t TInstaller::ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
-                                   int32_t Date, int Depth, TExtraction* Extraction)
-{
-    if (Depth > MaxFolderDepth)
-        throw ESetupError("Invalid setup data: folders are nested too deeply");
-    if (Extraction) {
-        TLogLines Lines;
-        MakeFolder(Dest, false, Lines);
-        Extraction->Writer.AddLogLines(Lines);
-    }
-    int64_t Sum = 0;
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            break;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = EntryName(Entry);
-        if (Entry.IsFolder()) {
-            const std::string Sub = Dest.empty() ? std::string() : Dest + Name + "\\";
-            Sum += ExtractEntries(Stream, Next, Sub, Date, Depth + 1, Extraction);
-        } else if (Dest.empty()) {
-            Sum += Entry.Size;
-        } else {
-            const std::string Path = Dest + Name;
-            std::string Target = Path;
-            if (OnFileName)
-                OnFileName(*this, Target);
-            // A renamed file may meet one still on its way to the disk.
-            if (OnFileName && (!Overwrite || Target != Path))
-                FinishWrites(Extraction->Writer);
-            if (!Target.empty() && (Overwrite || !FileExists(Target)))
-                ExtractFile(Stream, Target, Entry, Date, *Extraction);
-            else
-                AddBytesDone(Entry.Size);
-        }
-        Stream.SetPosition(Next);
-    }
-    return Dest.empty() ? Sum : 0;
-}
-
-void TInstaller::ExtractFile(TStream& Stream, const std::string& Target, const TEntryHeader& Entry,
-                             int32_t Date, TExtraction& Extraction)
-{
-    TFileWriter& Writer = Extraction.Writer;
-    // After a write error the rest would only be inflated to be dropped.
-    if (Writer.Failed())
-        FinishWrites(Writer);
-    Writer.BeginFile(Writer.Behind() ? std::make_unique<TReplacingFile>(Target) : nullptr, Target, Date);
-    Extraction.Inflater.Inflate(Stream, Entry.DataLength, Entry.Size, Writer);
-    Writer.EndFile();
+    const std::unique_ptr<TStream> Stream = OpenSetupData();
+    TEntryHeader Folder;
+    if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FolderName, true, Folder))
+        return 0;
+    TFileCounter Counter;
+    WalkEntries(*Stream, Stream->Position() + Folder.DataLength, Counter, 1);
+    return Counter.Bytes;
 }
 
 void TInstaller::FinishWrites(TFileWriter& Writer)

@@ -8,22 +8,23 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 class TStream;
 class TMemoryStream;
-class TInstaller;
 class TFileWriter;
-struct TExtraction;
-namespace SetupData {
-struct TEntryHeader;
-}
+class TExtraction;
 
-// May change the target path of a file about to be extracted, or empty it to
-// skip the file.
-using TFileNameEvent = std::function<void(TInstaller& Sender, std::string& FileName)>;
+// How ExtractFolder treats the files it writes.
+struct TExtractOptions {
+    // false: a file that exists already is kept as it is, and not logged.
+    bool Overwrite = true;
+    // May change the target path of a file about to be extracted, or empty it
+    // to skip the file; null: every file keeps its path.
+    void (*RenameFile)(std::string& Path) = nullptr;
+};
+
 // Told the bytes of the files dealt with so far (BytesDone), often: after each
 // file and at least every 256 KiB of a large one.
 class IExtractProgress {
@@ -46,11 +47,9 @@ public:
     int32_t EntriesStart = 0;
     int32_t FileDate = 0;
     TLogLines Log;
-    TFileNameEvent OnFileName;
     IExtractProgress* OnProgress = nullptr;
     // Bytes of the files extracted, or passed over, by ExtractFolder so far.
     int64_t BytesDone = 0;
-    bool Overwrite = true;
     std::string ResourceName;
     TProgramVersion Version;
 
@@ -58,11 +57,10 @@ public:
     std::unique_ptr<TStream> OpenSetupData() const;
     void ReadHeader();
 
-    // Extracts the top-level folder FolderName into DestFolder (FileDate 0:
-    // the setup data's date). With an empty DestFolder nothing is written and
-    // the result is FolderSize; otherwise 0.
-    int64_t ExtractFolder(const std::string& FolderName, const std::string& DestFolder,
-                          int32_t FileDate);
+    // Extracts the top-level folder FolderName into the folder DestFolder
+    // (FileDate 0: the setup data's date).
+    void ExtractFolder(const std::string& FolderName, const std::string& DestFolder,
+                       int32_t FileDate, const TExtractOptions& Options = TExtractOptions());
     // Total uncompressed size of the files under a top-level folder.
     int64_t FolderSize(const std::string& FolderName);
     // The content of a top-level file entry, or nullptr when there is none.
@@ -87,12 +85,8 @@ public:
 
 private:
     friend class TFileWriter;  // tells AddBytesDone as it inflates
+    friend class TExtraction;  // logs what the writer did, tells the bytes passed over
 
-    // Extraction is null when only the size is wanted.
-    int64_t ExtractEntries(TStream& Stream, int64_t LevelEnd, const std::string& Dest,
-                           int32_t Date, int Depth, TExtraction* Extraction);
-    void ExtractFile(TStream& Stream, const std::string& Target, const SetupData::TEntryHeader& Entry,
-                     int32_t Date, TExtraction& Extraction);
     // Waits for the writer, logs the files it committed, then raises its error.
     void FinishWrites(TFileWriter& Writer);
     void AddBytesDone(int64_t Count);

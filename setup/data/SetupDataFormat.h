@@ -8,11 +8,6 @@
 
 namespace SetupData {
 
-// Marks in the MZ header of the program file (reserved words, ignored by the loader).
-constexpr int PayloadOffsetPos = 48;
-constexpr int UninstallerFlagPos = 52;
-constexpr int32_t UninstallerFlagValue = 1;
-
 constexpr char Signature[8] = {'K', 'X', '/', 'I', 'S', 'B', '/', '3'};
 constexpr int HeaderSize = 28;
 constexpr int VersionRecordSize = 25;

@@ -1,5 +1,7 @@
 #include "SetupDataReader.h"
 
+#include "SetupDataWalk.h"
+
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
@@ -105,53 +107,55 @@ TEntryHeader ReadEntryHeader(TStream& Stream, int64_t LevelEnd)
 
 namespace {
 
-int64_t ValidateLevel(TStream& Stream, int64_t LevelEnd, int Depth)
-{
-    if (Depth > MaxFolderDepth)
-        throw ESetupError("Invalid setup data: folders are nested too deeply");
-    int64_t Files = 0;
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            break;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        if (Entry.IsFolder()) {
-            Files += ValidateLevel(Stream, Next, Depth + 1);
-            if (Stream.Position() != Next)
-                throw ESetupError(CorruptedMessage);
-        } else {
-            ++Files;
-            Stream.SetPosition(Next);
+// The first root entry of a name and kind; passes over every folder's entries.
+class TRootEntryFinder final : public TEntryVisitor {
+public:
+    TRootEntryFinder(const std::string& Name, bool WantFolder) : FName(Name), FWantFolder(WantFolder) {}
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        Check(Entry, true);
+        return false;
+    }
+    void File(TStream&, const TWalkEntry& Entry) override { Check(Entry, false); }
+
+    bool Found = false;
+    TEntryHeader Header{};
+    int64_t DataStart = 0;
+
+private:
+    void Check(const TWalkEntry& Entry, bool IsFolder)
+    {
+        if (!Found && IsFolder == FWantFolder && SameTextAscii(EntryName(Entry.Header), FName)) {
+            Found = true;
+            Header = Entry.Header;
+            DataStart = Entry.DataStart;
         }
     }
-    return Files;
-}
+
+    const std::string& FName;
+    bool FWantFolder;
+};
 
 }  // namespace
 
 int64_t ValidateEntryTree(TStream& Stream, int64_t DataEnd)
 {
-    const int64_t Files = ValidateLevel(Stream, DataEnd, 0);
-    if (Stream.Position() != DataEnd)
-        throw ESetupError(CorruptedMessage);
-    return Files;
+    TFileCounter Counter;
+    WalkEntries(Stream, DataEnd, Counter);
+    return Counter.Files;
 }
 
 bool FindRootEntry(TStream& Stream, int64_t EntriesStart, int64_t DataEnd,
                    const std::string& Name, bool WantFolder, TEntryHeader& Found)
 {
     Stream.SetPosition(EntriesStart);
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, DataEnd);
-        if (Entry.IsTerminator())
-            return false;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        if (Entry.IsFolder() == WantFolder && SameTextAscii(EntryName(Entry), Name)) {
-            Found = Entry;
-            return true;
-        }
-        Stream.SetPosition(Next);
-    }
+    TRootEntryFinder Finder(Name, WantFolder);
+    WalkEntries(Stream, DataEnd, Finder);
+    if (!Finder.Found)
+        return false;
+    Found = Finder.Header;
+    Stream.SetPosition(Finder.DataStart);
+    return true;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Uninstaller.h"
 
-#include "SetupDataFormat.h"
+#include "ProgramMarks.h"
 #include "common/ProgramFile.h"
 #include "common/Stream.h"
 
@@ -8,20 +8,12 @@
 
 bool IsUninstaller()
 {
-    return ReadProgramFileInt32(SetupData::UninstallerFlagPos) == SetupData::UninstallerFlagValue;
+    return ProgramMarks::Read(ProgramFileName()).Uninstaller;
 }
 
 UninstallData::TRecord ReadOwnUninstallData()
 {
-    auto File = std::make_unique<TFileStream>(ProgramFileName(), FileMode::OpenRead);
-    File->SetPosition(SetupData::PayloadOffsetPos);
-    const int32_t Offset = File->ReadInt32();
-    // As for the setup data, 0 or negative means the data lies beside the program.
-    if (Offset > 0) {
-        File->SetPosition(Offset);
-    } else {
-        File.reset();
-        File = std::make_unique<TFileStream>(ExeFolder() + "Uninstall.dat", FileMode::OpenRead);
-    }
+    const std::unique_ptr<TFileStream> File =
+        ProgramMarks::OpenData(ProgramFileName(), ExeFolder() + "Uninstall.dat");
     return UninstallData::Read(*File);
 }

@@ -1,6 +1,7 @@
 // TInstaller's writing of Uninst.exe and its Windows registration.
 #include "Installer.h"
 
+#include "ProgramMarks.h"
 #include "UninstallData.h"
 #include "common/PathUtils.h"
 #include "common/PeImage.h"
@@ -11,8 +12,6 @@
 
 #include <algorithm>
 #include <vector>
-
-using namespace SetupData;
 
 namespace {
 
@@ -67,16 +66,13 @@ void TInstaller::WriteUninstaller(const std::string& FileName, const std::string
         int64_t ImageLength;
         {
             TFileStream Program(ProgramFileName(), FileMode::OpenRead);
-            Program.SetPosition(PayloadOffsetPos);
-            const int32_t PayloadOffset = Program.ReadInt32();
-            // 0 or negative: the setup data is in Setup.dat, the file is all image.
-            ImageLength = PayloadOffset > 0 ? PayloadOffset : Program.Size();
+            const ProgramMarks::TMarks Marks = ProgramMarks::Read(Program);
+            // Without setup data appended (it is in Setup.dat) the file is all image.
+            ImageLength = Marks.CarriesData() ? Marks.DataOffset : Program.Size();
             Program.SetPosition(0);
             CopyBytes(Program, Copy, ImageLength);
         }
-        Copy.SetPosition(PayloadOffsetPos);
-        Copy.WriteInt32(static_cast<int32_t>(ImageLength));
-        Copy.WriteInt32(UninstallerFlagValue);
+        ProgramMarks::Write(Copy, {static_cast<int32_t>(ImageLength), true});
         // A signature behind the image is not copied; neither may the header
         // keep pointing at it.
         PeImage::ClearCutCertificateTable(Copy, ImageLength);

@@ -188,20 +188,11 @@ void TSetupInstaller::ExtractComponents(const TSetupBundleItem* Item)
         const std::string Target = ExpandFolders(Destination, Item);
         if (!ComponentInstalls(Folder, Target))
             continue;
-        Installer->Overwrite = (ComponentOptions(Name) & 1) == 0;
+        TExtractOptions Options;
+        Options.Overwrite = (ComponentOptions(Name) & 1) == 0;
         if (IsVst3Destination(Destination))
-            Installer->OnFileName = [](TInstaller&, std::string& FileName) { RenameForVst3(FileName); };
-        else
-            Installer->OnFileName = nullptr;
-        try {
-            Installer->ExtractFolder(Folder, Target, Item ? Item->FileDate : 0);
-        } catch (...) {
-            Installer->Overwrite = true;
-            Installer->OnFileName = nullptr;
-            throw;
-        }
-        Installer->Overwrite = true;
-        Installer->OnFileName = nullptr;
+            Options.RenameFile = RenameForVst3;
+        Installer->ExtractFolder(Folder, Target, Item ? Item->FileDate : 0, Options);
     }
 }
 

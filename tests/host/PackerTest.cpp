@@ -1,6 +1,7 @@
 #include "Packer.h"
 #include "common/Stream.h"
 #include "data/SetupDataReader.h"
+#include "data/SetupDataWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,27 @@ std::vector<uint8_t> Pack(const fs::path& Dir, unsigned Threads = 2)
     return Out.Data();
 }
 
+// Inflates every file into path -> content, checking that each stream is
+// zlib at maximum compression.
+class TUnpacker final : public TEntryVisitor {
+public:
+    explicit TUnpacker(const std::vector<uint8_t>& Bytes) : FBytes(Bytes) {}
+    std::map<std::string, std::string> Files;
+
+    void File(TStream& S, const TWalkEntry& E) override
+    {
+        std::string& Content = Files[E.Folder + EntryName(E.Header)];
+        EXPECT_EQ(FBytes[static_cast<size_t>(E.DataStart)], 0x78);
+        EXPECT_EQ(FBytes[static_cast<size_t>(E.DataStart) + 1], 0xDA);
+        InflateEntry(S, E.Header.DataLength, E.Header.Size, [&](const uint8_t* D, size_t N) {
+            Content.append(reinterpret_cast<const char*>(D), N);
+        });
+    }
+
+private:
+    const std::vector<uint8_t>& FBytes;
+};
+
 // Reads a payload back into path -> content, with the reader the installer uses.
 std::map<std::string, std::string> Unpack(const std::vector<uint8_t>& Bytes)
 {
@@ -66,29 +88,9 @@ std::map<std::string, std::string> Unpack(const std::vector<uint8_t>& Bytes)
     const int64_t End = HeaderSize + H.Length;
     EXPECT_EQ(ValidateEntryTree(S, End), H.FileCount);
     S.SetPosition(HeaderSize + VersionRecordSize);
-    std::map<std::string, std::string> Files;
-    std::function<void(int64_t, const std::string&)> Walk = [&](int64_t LevelEnd,
-                                                                 const std::string& Prefix) {
-        for (;;) {
-            const TEntryHeader E = ReadEntryHeader(S, LevelEnd);
-            if (E.IsTerminator())
-                return;
-            const int64_t Next = S.Position() + E.DataLength;
-            if (E.IsFolder()) {
-                Walk(Next, Prefix + EntryName(E) + "\\");
-            } else {
-                std::string& Content = Files[Prefix + EntryName(E)];
-                EXPECT_EQ(static_cast<uint8_t>(Bytes[S.Position()]), 0x78);
-                EXPECT_EQ(static_cast<uint8_t>(Bytes[S.Position() + 1]), 0xDA);
-                InflateEntry(S, E.DataLength, E.Size, [&](const uint8_t* D, size_t N) {
-                    Content.append(reinterpret_cast<const char*>(D), N);
-                });
-            }
-            S.SetPosition(Next);
-        }
-    };
-    Walk(End, "");
-    return Files;
+    TUnpacker Unpacker(Bytes);
+    WalkEntries(S, End, Unpacker);
+    return Unpacker.Files;
 }
 
 TEST(Packer, RoundTripThroughTheReader)

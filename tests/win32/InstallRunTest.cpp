@@ -178,8 +178,6 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
         "M\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
     };
     EXPECT_EQ(M.Installer->Log, Expected);
-    EXPECT_TRUE(M.Installer->Overwrite);
-    EXPECT_FALSE(M.Installer->OnFileName);
 }
 
 TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
@@ -237,8 +235,6 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
                        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
                        "DisplayName").first, 0u);
-    EXPECT_TRUE(M.Installer->Overwrite);
-    EXPECT_FALSE(M.Installer->OnFileName);
 }
 
 TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)

@@ -72,7 +72,6 @@ TEST_F(InstallerTest, ReadsVersionAndDate)
     EXPECT_EQ(P.Day, 4);
     EXPECT_EQ(P.Hour, 5);
     EXPECT_EQ(P.Second, 8);
-    EXPECT_TRUE(I.Overwrite);
     EXPECT_TRUE(I.Log.empty());
 }
 
@@ -80,7 +79,7 @@ TEST_F(InstallerTest, ExtractsNestedFoldersWithTheSetupDateAndLogsInOrder)
 {
     TInstaller I;
     const std::string Dest = Work + "Echo";
-    EXPECT_EQ(I.ExtractFolder("MAIN", Dest, 0), 0);
+    I.ExtractFolder("MAIN", Dest, 0);
     const std::string D = Dest + "\\";
     const TLogLines Expected = {
         "E" + Work,
@@ -110,11 +109,10 @@ TEST_F(InstallerTest, FolderSizeCountsWithoutWritingAnything)
 {
     TInstaller I;
     EXPECT_EQ(I.FolderSize("main"), 400);
-    EXPECT_EQ(I.ExtractFolder("Main", "", 0), 400);
     EXPECT_EQ(I.FolderSize("Nothing"), 0);
     EXPECT_EQ(I.FolderSize("Setup.ini"), 0);  // a file, not a folder
     EXPECT_TRUE(I.Log.empty());
-    EXPECT_EQ(I.ExtractFolder("Setup.ini", Work + "X", 0), 0);
+    I.ExtractFolder("Setup.ini", Work + "X", 0);
     EXPECT_FALSE(PathExists(Work + "X"));
 }
 
@@ -137,31 +135,32 @@ TEST_F(InstallerTest, OverwriteFalseKeepsExistingFilesUnlogged)
     CreateDirectoryA(D.c_str(), nullptr);
     WriteFileBytes(D + "Echo.dll", "mine");
     const int32_t Before = FileDosTime(D + "Echo.dll");
-    I.Overwrite = false;
-    I.ExtractFolder("VstX", D, 0);
+    TExtractOptions Keep;
+    Keep.Overwrite = false;
+    I.ExtractFolder("VstX", D, 0, Keep);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "mine");
     EXPECT_EQ(FileDosTime(D + "Echo.dll"), Before);
     EXPECT_EQ(ReadFileText(D + "Echo.txt"), "notes");
     EXPECT_EQ(I.Log, (TLogLines{"E" + D, "F" + D + "Echo.txt"}));
 
-    I.Overwrite = true;
     I.Log.clear();
     I.ExtractFolder("VstX", D, 0);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
     EXPECT_EQ(I.Log.size(), 3u);
 }
 
-TEST_F(InstallerTest, OnFileNameRenamesAndSkips)
+TEST_F(InstallerTest, RenameFileRenamesAndSkips)
 {
     TInstaller I;
-    I.OnFileName = [](TInstaller&, std::string& Name) {
+    TExtractOptions Options;
+    Options.RenameFile = [](std::string& Name) {
         if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dll") == 0)
             Name = Name.substr(0, Name.size() - 4) + ".vst3";
         else
             Name.clear();
     };
     const std::string D = Work + "Vst3\\";
-    I.ExtractFolder("VstX", D, 0);
+    I.ExtractFolder("VstX", D, 0, Options);
     EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
     EXPECT_FALSE(PathExists(D + "Echo.dll"));
     EXPECT_FALSE(PathExists(D + "Echo.txt"));
@@ -175,12 +174,13 @@ TEST_F(InstallerTest, RenamedFileMeetingAnEarlierOneTakesItsPlace)
                           TPayloadNode::File("Echo.dll", "plugin")};
     UsePayload(B);
     TInstaller I;
-    I.OnFileName = [](TInstaller&, std::string& Name) {
+    TExtractOptions Options;
+    Options.RenameFile = [](std::string& Name) {
         if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dll") == 0)
             Name = Name.substr(0, Name.size() - 4) + ".vst3";
     };
     const std::string D = Work + "Vst3\\";
-    I.ExtractFolder("VstX", D, 0);
+    I.ExtractFolder("VstX", D, 0, Options);
     EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
     EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3", "F" + D + "Echo.vst3"}));
 }

@@ -8,6 +8,7 @@
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "data/Installer.h"
+#include "data/ProgramMarks.h"
 #include "data/Uninstaller.h"
 #include "run/UninstallRun.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
 {
     TComApartment Com;
     try {
-        if (IsUninstaller()) {
+        if (ProgramMarks::Read(ProgramFileName()).Uninstaller) {
             const TUninstaller U;
             std::printf("version %s\n", U.Version.AsString().c_str());
             std::printf("product %s\n", std::string(U.ExtraData.begin(), U.ExtraData.end()).c_str());

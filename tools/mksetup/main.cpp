@@ -7,12 +7,15 @@
 #include "Packer.h"
 #include "common/DateUtils.h"
 #include "common/Stream.h"
+#include "data/ProgramMarks.h"
 #include "data/SetupDataFormat.h"
 #include "data/SetupDataReader.h"
+#include "data/SetupDataWalk.h"
 #include "data/UninstallData.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -150,11 +153,15 @@ private:
     int FShown = -1;
 };
 
-int Build(const std::vector<std::string>& Args)
-{
+struct TBuildArgs {
     std::string ProductDir, Out, VersionText, Stub, DateText;
     bool Dat = false;
     unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
+};
+
+TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
+{
+    TBuildArgs B;
     for (size_t I = 0; I < Args.size(); ++I) {
         const std::string& A = Args[I];
         auto Value = [&]() -> std::string {
@@ -163,81 +170,97 @@ int Build(const std::vector<std::string>& Args)
             return Args[++I];
         };
         if (A == "-o")
-            Out = Value();
+            B.Out = Value();
         else if (A == "--version")
-            VersionText = Value();
+            B.VersionText = Value();
         else if (A == "--stub")
-            Stub = Value();
+            B.Stub = Value();
         else if (A == "--date")
-            DateText = Value();
+            B.DateText = Value();
         else if (A == "--dat")
-            Dat = true;
+            B.Dat = true;
         else if (A == "--jobs") {
             const std::string V = Value();
-            Jobs = static_cast<unsigned>(std::atoi(V.c_str()));
-            if (Jobs < 1 || Jobs > 256)
+            B.Jobs = static_cast<unsigned>(std::atoi(V.c_str()));
+            if (B.Jobs < 1 || B.Jobs > 256)
                 throw TUsageError{"--jobs: expected a number from 1 to 256"};
         } else if (!A.empty() && A[0] == '-')
             throw TUsageError{"unknown option " + A};
-        else if (ProductDir.empty())
-            ProductDir = A;
+        else if (B.ProductDir.empty())
+            B.ProductDir = A;
         else
             throw TUsageError{"more than one product folder: " + A};
     }
-    if (ProductDir.empty() || Out.empty() || VersionText.empty())
+    if (B.ProductDir.empty() || B.Out.empty() || B.VersionText.empty())
         throw TUsageError{"build needs PRODUCT_DIR, -o OUT and --version TEXT"};
-    if (Dat && !Stub.empty())
+    if (B.Dat && !B.Stub.empty())
         throw TUsageError{"--dat and --stub exclude each other"};
+    return B;
+}
 
+// The header's date from --date, else from SOURCE_DATE_EPOCH, else now; and
+// whether file times are taken in UTC.
+double BuildDate(const std::string& DateText, bool& Utc)
+{
+    if (!DateText.empty())
+        return ParseDate(DateText.c_str(), Utc);
+    if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch)
+        return ParseDate(("@" + std::string(Epoch)).c_str(), Utc);
+    return NowAsLocalDate();
+}
+
+// Writes the bare program Stub, marked as carrying the setup data that
+// follows it.
+void WriteStub(const std::string& Stub, TStream& Output)
+{
+    TFileStream StubFile(Stub, FileMode::OpenRead);
+    TMemoryStream Image(std::vector<uint8_t>(static_cast<size_t>(StubFile.Size())));
+    StubFile.ReadBuffer(Image.Data().data(), Image.Data().size());
+    const size_t Size = Image.Data().size();
+    if (Size < 64 || !ProgramMarks::IsProgramImage(Image))
+        throw EPackError(Stub + ": not a Windows program");
+    if (ProgramMarks::Read(Image).CarriesData())
+        throw EPackError(Stub + ": already carries setup data; use the bare program");
+    if (Size > INT32_MAX)
+        throw EPackError(Stub + ": too large");
+    ProgramMarks::Write(Image, {static_cast<int32_t>(Size), false});
+    Output.WriteBuffer(Image.Data().data(), Size);
+}
+
+// Writes the setup data, with a progress bar on a terminal.
+TPackResult Pack(const TSourceEntry& Root, TStream& Output, TPackOptions Options)
+{
+    TProgressBar Bar(isatty(STDERR_FILENO));
+    Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
+    const TPackResult Result = WriteSetupData(Root, Output, Options);
+    Bar.Finish();
+    return Result;
+}
+
+int Build(const std::vector<std::string>& ArgList)
+{
+    const TBuildArgs Args = ParseBuildArgs(ArgList);
     TPackOptions Options;
-    Options.Version.SetAsString(VersionText);
-    Options.Threads = Jobs;
-    if (!DateText.empty()) {
-        Options.Date = ParseDate(DateText.c_str(), Options.UtcTimes);
-    } else if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch) {
-        Options.Date = ParseDate(("@" + std::string(Epoch)).c_str(), Options.UtcTimes);
-    } else {
-        Options.Date = NowAsLocalDate();
-    }
+    Options.Version.SetAsString(Args.VersionText);
+    Options.Threads = Args.Jobs;
+    Options.Date = BuildDate(Args.DateText, Options.UtcTimes);
 
-    const TSourceEntry Root = ScanProductFolder(ProductDir);
+    const TSourceEntry Root = ScanProductFolder(Args.ProductDir);
     for (const std::string& Warning : CheckConfiguration(Root, Options.Version))
         std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
 
     // Write beside the target and rename at the end: a failed build leaves
     // an earlier installer as it was, and no partial file.
     const TOutputFolder Folder = TOutputFolder::Current();
-    TNewFile Temp(Folder, Out + ".tmp" + std::to_string(getpid()));
-    TFileStream& Output = Temp.Stream();
-    if (!Dat) {
-        if (Stub.empty())
-            Stub = DefaultStub();
-        TFileStream StubFile(Stub, FileMode::OpenRead);
-        std::vector<uint8_t> Image(static_cast<size_t>(StubFile.Size()));
-        StubFile.ReadBuffer(Image.data(), Image.size());
-        if (Image.size() < 64 || Image[0] != 'M' || Image[1] != 'Z')
-            throw EPackError(Stub + ": not a Windows program");
-        int32_t Offset;
-        std::memcpy(&Offset, &Image[PayloadOffsetPos], 4);
-        if (Offset > 0)
-            throw EPackError(Stub + ": already carries setup data; use the bare program");
-        if (Image.size() > INT32_MAX)
-            throw EPackError(Stub + ": too large");
-        const int32_t PayloadOffset = static_cast<int32_t>(Image.size());
-        const int32_t Flag = 0;
-        std::memcpy(&Image[PayloadOffsetPos], &PayloadOffset, 4);
-        std::memcpy(&Image[UninstallerFlagPos], &Flag, 4);
-        Output.WriteBuffer(Image.data(), Image.size());
-    }
-    TProgressBar Bar(isatty(STDERR_FILENO));
-    Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
-    const TPackResult Result = WriteSetupData(Root, Output, Options);
-    Bar.Finish();
-    if (Output.Position() > INT32_MAX)
-        throw EPackError(Out + ": the installer would exceed 2 GiB");
-    Temp.RenameTo(Out);
+    TNewFile Temp(Folder, Args.Out + ".tmp" + std::to_string(getpid()));
+    if (!Args.Dat)
+        WriteStub(Args.Stub.empty() ? DefaultStub() : Args.Stub, Temp.Stream());
+    const TPackResult Result = Pack(Root, Temp.Stream(), Options);
+    if (Temp.Stream().Position() > INT32_MAX)
+        throw EPackError(Args.Out + ": the installer would exceed 2 GiB");
+    Temp.RenameTo(Args.Out);
     std::printf("%s: %d files, %" PRId64 " bytes packed into %" PRId64 " bytes, version %s\n",
-                Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
+                Args.Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
                 Options.Version.AsString().c_str());
     return 0;
 }
@@ -246,20 +269,16 @@ int Build(const std::vector<std::string>& Args)
 std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
 {
     auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
-    char Magic[2] = {};
-    File->Read(Magic, 2);
-    if (Magic[0] == 'M' && Magic[1] == 'Z') {
-        File->SetPosition(PayloadOffsetPos);
-        const int32_t Offset = File->ReadInt32();
-        if (File->ReadInt32() == UninstallerFlagValue)
-            throw ESetupError(FileName + ": an uninstaller, not an installer");
-        if (Offset <= 0)
-            throw ESetupError(FileName +
-                              ": carries no setup data; the installer reads Setup.dat beside it");
-        File->SetPosition(Offset);
-    } else {
+    if (!ProgramMarks::IsProgramImage(*File)) {
         File->SetPosition(0);
+        return File;
     }
+    const ProgramMarks::TMarks Marks = ProgramMarks::Read(*File);
+    if (Marks.Uninstaller)
+        throw ESetupError(FileName + ": an uninstaller, not an installer");
+    if (!Marks.CarriesData())
+        throw ESetupError(FileName + ": carries no setup data; the installer reads Setup.dat beside it");
+    File->SetPosition(Marks.DataOffset);
     return File;
 }
 
@@ -268,22 +287,22 @@ std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
 std::unique_ptr<TFileStream> OpenUninstallFile(const std::string& FileName)
 {
     auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
-    char Magic[sizeof UninstallData::Signature] = {};
-    File->Read(Magic, sizeof Magic);
-    if (Magic[0] == 'M' && Magic[1] == 'Z') {
-        File->SetPosition(PayloadOffsetPos);
-        const int32_t Offset = File->ReadInt32();
-        if (File->ReadInt32() != UninstallerFlagValue)
-            return nullptr;
-        if (Offset <= 0)
-            throw ESetupError(FileName +
-                              ": carries no uninstall data; the uninstaller reads Uninstall.dat beside it");
-        File->SetPosition(Offset);
-    } else if (std::memcmp(Magic, UninstallData::Signature, sizeof Magic) == 0) {
+    if (!ProgramMarks::IsProgramImage(*File)) {
+        char Magic[sizeof UninstallData::Signature] = {};
         File->SetPosition(0);
-    } else {
-        return nullptr;
+        File->Read(Magic, sizeof Magic);
+        if (std::memcmp(Magic, UninstallData::Signature, sizeof Magic) != 0)
+            return nullptr;
+        File->SetPosition(0);
+        return File;
     }
+    const ProgramMarks::TMarks Marks = ProgramMarks::Read(*File);
+    if (!Marks.Uninstaller)
+        return nullptr;
+    if (!Marks.CarriesData())
+        throw ESetupError(FileName +
+                          ": carries no uninstall data; the uninstaller reads Uninstall.dat beside it");
+    File->SetPosition(Marks.DataOffset);
     return File;
 }
 
@@ -338,28 +357,38 @@ struct TTotals {
     int64_t Files = 0, Bytes = 0, Packed = 0;
 };
 
-void ListLevel(TStream& Stream, int64_t LevelEnd, int Depth, TTotals& Totals)
+// How an entry's path is shown: UTF-8, with slashes.
+std::string ShownPath(const TWalkEntry& Entry)
 {
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = Cp1252ToUtf8(EntryName(Entry));
-        const std::string Indent(size_t(Depth) * 2, ' ');
-        if (Entry.IsFolder()) {
-            std::printf("%12s  %12s  %s%s/\n", "", "", Indent.c_str(), Name.c_str());
-            ListLevel(Stream, Next, Depth + 1, Totals);
-        } else {
-            std::printf("%12d  %12d  %s%s\n", Entry.Size, Entry.DataLength, Indent.c_str(),
-                        Name.c_str());
-            ++Totals.Files;
-            Totals.Bytes += Entry.Size;
-            Totals.Packed += Entry.DataLength;
-        }
-        Stream.SetPosition(Next);
-    }
+    std::string Path = Cp1252ToUtf8(Entry.Folder + EntryName(Entry.Header));
+    std::replace(Path.begin(), Path.end(), '\\', '/');
+    return Path;
 }
+
+// Prints the tree with sizes, each level indented below its folder.
+class TLister final : public TEntryVisitor {
+public:
+    TTotals Totals;
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        std::printf("%12s  %12s  %s%s/\n", "", "", Indent(Entry).c_str(), Name(Entry).c_str());
+        return true;
+    }
+
+    void File(TStream&, const TWalkEntry& Entry) override
+    {
+        std::printf("%12d  %12d  %s%s\n", Entry.Header.Size, Entry.Header.DataLength,
+                    Indent(Entry).c_str(), Name(Entry).c_str());
+        ++Totals.Files;
+        Totals.Bytes += Entry.Header.Size;
+        Totals.Packed += Entry.Header.DataLength;
+    }
+
+private:
+    static std::string Indent(const TWalkEntry& Entry) { return std::string(size_t(Entry.Depth) * 2, ' '); }
+    static std::string Name(const TWalkEntry& Entry) { return Cp1252ToUtf8(EntryName(Entry.Header)); }
+};
 
 int List(const std::string& FileName)
 {
@@ -368,72 +397,81 @@ int List(const std::string& FileName)
     TOpenedSetup S = OpenAndCheck(FileName);
     std::printf("Version: %s\nDate:    %s\n\n%12s  %12s  %s\n", S.Version.AsString().c_str(),
                 FormatDate(S.Header.Date).c_str(), "size", "packed", "name");
-    TTotals Totals;
-    ListLevel(*S.File, S.DataEnd, 0, Totals);
+    TLister Lister;
+    WalkEntries(*S.File, S.DataEnd, Lister);
+    const TTotals& Totals = Lister.Totals;
     std::printf("%12" PRId64 "  %12" PRId64 "  %" PRId64 " files\n", Totals.Bytes, Totals.Packed,
                 Totals.Files);
     return 0;
 }
 
-void VerifyLevel(TStream& Stream, int64_t LevelEnd, const std::string& Path, TTotals& Totals)
-{
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = Path + Cp1252ToUtf8(EntryName(Entry));
-        if (Entry.IsFolder()) {
-            VerifyLevel(Stream, Next, Name + "/", Totals);
-        } else {
-            try {
-                InflateEntry(Stream, Entry.DataLength, Entry.Size, [](const uint8_t*, size_t) {});
-            } catch (const Exception& E) {
-                throw EDecompressionError(Name + ": " + E.Message);
-            }
-            ++Totals.Files;
-            Totals.Bytes += Entry.Size;
+// Inflates every file, counting them.
+class TVerifier final : public TEntryVisitor {
+public:
+    TTotals Totals;
+
+    void File(TStream& Stream, const TWalkEntry& Entry) override
+    {
+        try {
+            InflateEntry(Stream, Entry.Header.DataLength, Entry.Header.Size, [](const uint8_t*, size_t) {});
+        } catch (const Exception& E) {
+            throw EDecompressionError(ShownPath(Entry) + ": " + E.Message);
         }
-        Stream.SetPosition(Next);
+        ++Totals.Files;
+        Totals.Bytes += Entry.Header.Size;
     }
-}
+};
 
 int Verify(const std::string& FileName)
 {
     if (const std::unique_ptr<TFileStream> Uninstaller = OpenUninstallFile(FileName))
         return VerifyUninstaller(FileName, *Uninstaller);
     TOpenedSetup S = OpenAndCheck(FileName);
-    TTotals Totals;
-    VerifyLevel(*S.File, S.DataEnd, "", Totals);
+    TVerifier Verifier;
+    WalkEntries(*S.File, S.DataEnd, Verifier);
+    const TTotals& Totals = Verifier.Totals;
     std::printf("%s: OK, version %s, %" PRId64 " files, %" PRId64 " bytes\n", FileName.c_str(),
                 S.Version.AsString().c_str(), Totals.Files, Totals.Bytes);
     return 0;
 }
 
-void ExtractLevel(TStream& Stream, int64_t LevelEnd, const TOutputFolder& Folder)
-{
-    for (;;) {
-        const TEntryHeader Entry = ReadEntryHeader(Stream, LevelEnd);
-        if (Entry.IsTerminator())
-            return;
-        const int64_t Next = Stream.Position() + Entry.DataLength;
-        const std::string Name = Cp1252ToUtf8(EntryName(Entry));
-        if (Entry.IsFolder()) {
-            ExtractLevel(Stream, Next, Folder.MakeFolder(Name));
-        } else {
-            TNewFile Out(Folder, Name);
-            InflateEntry(Stream, Entry.DataLength, Entry.Size,
-                         [&Out](const uint8_t* Data, size_t Count) { Out.Stream().WriteBuffer(Data, Count); });
-            Out.Keep();
-        }
-        Stream.SetPosition(Next);
+// Writes the tree into an output folder.
+class TExtractor final : public TEntryVisitor {
+public:
+    explicit TExtractor(TOutputFolder Root) { FFolders.push_back(std::move(Root)); }
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        TOutputFolder Made = Within(Entry).MakeFolder(Cp1252ToUtf8(EntryName(Entry.Header)));
+        FFolders.push_back(std::move(Made));
+        return true;
     }
-}
+
+    void File(TStream& Stream, const TWalkEntry& Entry) override
+    {
+        TNewFile Out(Within(Entry), Cp1252ToUtf8(EntryName(Entry.Header)));
+        InflateEntry(Stream, Entry.Header.DataLength, Entry.Header.Size,
+                     [&Out](const uint8_t* Data, size_t Count) { Out.Stream().WriteBuffer(Data, Count); });
+        Out.Keep();
+    }
+
+private:
+    // The folder of the entry's level; the deeper ones walked before are done.
+    const TOutputFolder& Within(const TWalkEntry& Entry)
+    {
+        while (FFolders.size() > size_t(Entry.Depth) + 1)
+            FFolders.pop_back();
+        return FFolders.back();
+    }
+
+    std::vector<TOutputFolder> FFolders;  // one a level, the root's first
+};
 
 int Extract(const std::string& FileName, const std::string& Dir)
 {
     TOpenedSetup S = OpenAndCheck(FileName);
-    ExtractLevel(*S.File, S.DataEnd, TOutputFolder::OpenEmpty(Dir));
+    TExtractor Extractor(TOutputFolder::OpenEmpty(Dir));
+    WalkEntries(*S.File, S.DataEnd, Extractor);
     return 0;
 }
 
