@@ -4,6 +4,8 @@
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 
+#include <utility>
+
 namespace {
 
 // A component line installs when its folder expands to a name and its
@@ -21,7 +23,7 @@ void AddCopies(const TSetupModel& Model, const TSetupBundleItem* Item, std::vect
         Copy.Overwrite = (Model.ComponentOptions(Name) & 1) == 0;
         Copy.RenameForVst3 = TSetupModel::IsVst3Destination(Destination);
         Copy.FileDate = Item ? Item->FileDate : 0;
-        Copies.push_back(Copy);
+        Copies.push_back(std::move(Copy));
     }
 }
 
@@ -83,7 +85,7 @@ void AddRegistryList(const TSetupModel& Model, const TStringList& List, TRegistr
             Write.Action = TRegistryAction::WriteDword;
         else
             Write.Text = Model.ExpandFolders(Value, Item);
-        Writes.push_back(Write);
+        Writes.push_back(std::move(Write));
     }
 }
 
@@ -138,7 +140,7 @@ std::vector<TShortcut> LinksToCreate(const TSetupModel& Model, const std::string
         if (Link.Folder.empty() || Link.LinkName.empty() || !IsAbsolutePath(Link.Target))
             continue;
         Link.Folder += '\\';
-        Links.push_back(Link);
+        Links.push_back(std::move(Link));
     }
     return Links;
 }
