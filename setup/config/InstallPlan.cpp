@@ -89,9 +89,8 @@ void AddRegistryList(const TSetupModel& Model, const TStringList& List, TRegistr
     }
 }
 
-std::vector<TRegistryWrite> RegistryWrites(const TSetupModel& Model)
+void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Writes)
 {
-    std::vector<TRegistryWrite> Writes;
     const std::string VersionPath = Model.RegistryPath(Model.VersionKey);
     Writes.push_back(LoggedKey(TRegistryRoot::CurrentUser, VersionPath));
     Writes.push_back(LoggedKey(TRegistryRoot::LocalMachine, VersionPath));
@@ -116,16 +115,14 @@ std::vector<TRegistryWrite> RegistryWrites(const TSetupModel& Model)
         AddRegistryList(Model, Model.RegistrySettings, TRegistryRoot::CurrentUser, Item, Writes);
         AddRegistryList(Model, Model.GlobalRegistrySettings, TRegistryRoot::LocalMachine, Item, Writes);
     });
-    return Writes;
 }
 
 // A line of a folder kind that is not selected, or whose target expands to
 // no full path, is passed over: an empty target (a plug-in type turned off)
 // would match every link whose target cannot be read.
-std::vector<TShortcut> LinksToCreate(const TSetupModel& Model, const std::string& Programs,
-                                 const std::string& Desktop)
+void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const std::string& Desktop,
+                  std::vector<TShortcut>& Links)
 {
-    std::vector<TShortcut> Links;
     for (const std::string& Line : Model.Shortcuts) {
         const std::string Kind = LineName(Line);
         TShortcut Link;
@@ -142,7 +139,6 @@ std::vector<TShortcut> LinksToCreate(const TSetupModel& Model, const std::string
         Link.Folder += '\\';
         Links.push_back(std::move(Link));
     }
-    return Links;
 }
 
 }  // namespace
@@ -173,9 +169,9 @@ TInstallPlan TSetupModel::PlanInstall() const
         Copy.Size = ComponentSize(Copy.Folder);
     for (const std::string& Line : CallLibraries)
         Plan.LibraryCalls.push_back({ExpandFolders(LineValue(Line), nullptr), LineName(Line)});
-    Plan.Registry = RegistryWrites(*this);
-    Plan.Shortcuts = LinksToCreate(*this, SelectedShortcuts & scStartMenu ? ProgramsFolder() : std::string(),
-                                   SelectedShortcuts & scDesktop ? DesktopFolder() : std::string());
+    AddRegistryWrites(*this, Plan.Registry);
+    AddShortcuts(*this, SelectedShortcuts & scStartMenu ? ProgramsFolder() : std::string(),
+                 SelectedShortcuts & scDesktop ? DesktopFolder() : std::string(), Plan.Shortcuts);
     TUninstallRegistration& Uninstaller = Plan.Uninstaller;
     Uninstaller.File = UninstallerFile(ProgramFolder);
     Uninstaller.KeyName = UninstallKeyName();
