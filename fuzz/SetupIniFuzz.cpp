@@ -8,8 +8,8 @@
 #include "common/PathUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
+#include "config/InstallPlan.h"
 #include "config/SetupIni.h"
-#include "config/SetupModel.h"
 
 #include <unistd.h>
 
@@ -55,6 +55,8 @@ protected:
     std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
     std::string AppDataFolder() const override { return "C:\\AppData"; }
     std::string DocumentsFolder() const override { return "C:\\Documents"; }
+    std::string ProgramsFolder() const override { return "C:\\Start Menu\\Programs"; }
+    std::string DesktopFolder() const override { return "C:\\Desktop"; }
     bool CurrentUserName(std::string& Name) const override
     {
         Name = "me";
@@ -70,48 +72,21 @@ protected:
     }
 };
 
-// What the install run asks of the model for each bundle item and the
-// product itself.
+// What the wizard and the install run ask of the model, with every bundle
+// item and shortcut selected.
 void UseModel(TSetupModel& Model)
 {
     Model.FullProductName();
     Model.ProductFile();
     Model.ReadmeFile();
-    std::vector<const TSetupBundleItem*> Items{nullptr};
     for (size_t I = 0; I < Model.BundleItemCount(); ++I)
-        Items.push_back(&Model.BundleItem(I));
-    for (const TSetupBundleItem* Item : Items) {
-        for (const std::string& Line : Model.Components) {
-            Model.ExpandFolders(LineName(Line), Item);
-            std::string Target = Model.ExpandFolders(LineValue(Line), Item);
-            Model.ComponentOptions(LineName(Line));
-            if (TSetupModel::IsVst3Destination(LineValue(Line)))
-                TSetupModel::RenameForVst3(Target);
-        }
-        for (const TStringList* List : {&Model.RegistrySettings, &Model.GlobalRegistrySettings}) {
-            for (const std::string& Line : *List) {
-                std::string ValueName, KeyPath;
-                Model.SplitRegistryPath(LineName(Line), Model.VersionKey, Item, ValueName, KeyPath);
-                Model.ExpandFolders(KeyPath, Item);
-                Model.ExpandFolders(LineValue(Line), Item);
-            }
-        }
-        if (Item)
-            Item->ExpandItemName(Model.BundleSelectDescription);
-    }
-    for (size_t I = 0; I < Model.Folders.size(); ++I) {
-        std::string ValueName, KeyPath;
-        Model.ExpandFolders(Model.FolderValue(I), nullptr);
-        Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
-    }
-    for (const std::string& Line : Model.Shortcuts) {
-        std::string LinkName, Target;
-        Model.ShortcutLink(LineValue(Line), LinkName, Target);
-    }
-    Model.UninstallerFile(Model.ProgramFolder);
+        Model.BundleItem(I).ExpandItemName(Model.BundleSelectDescription);
+    Model.SelectedShortcuts = scStartMenu | scDesktop;
+    TInstallPlan Plan = Model.PlanInstall();
+    for (TComponentCopy& Copy : Plan.Copies)
+        if (Copy.RenameForVst3)
+            TSetupModel::RenameForVst3(Copy.Destination);
     Model.OtherProductIn(Model.ProgramFolder);
-    for (const std::string& Line : Model.CallLibraries)
-        Model.ExpandFolders(LineValue(Line), nullptr);
 }
 
 // The packer checks files of a product folder: one folder per process,

@@ -17,11 +17,6 @@
 
 namespace {
 
-HKEY RootKey(TRegistryRoot Root)
-{
-    return Root == TRegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
 std::string ReadAll(TStream& Stream)
 {
     std::string Text(static_cast<size_t>(Stream.Size() - Stream.Position()), '\0');
@@ -78,14 +73,14 @@ TStringList TSetupInstaller::LoadBundleInfoLines()
 bool TSetupInstaller::ReadRegistryString(TRegistryRoot Root, const std::string& Key,
                                          const std::string& Name, std::string& Value) const
 {
-    TRegistry Registry(RootKey(Root));
+    TRegistry Registry(RegistryRootKey(Root));
     return Registry.OpenKeyReadOnly(Key) && Registry.ReadString(Name, Value);
 }
 
 bool TSetupInstaller::ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
                                           TStringList& Names) const
 {
-    TRegistry Registry(RootKey(Root));
+    TRegistry Registry(RegistryRootKey(Root));
     if (!Registry.OpenKeyReadOnly(Key))
         return false;
     Names = Registry.GetKeyNames();
@@ -125,6 +120,16 @@ std::string TSetupInstaller::AppDataFolder() const
 std::string TSetupInstaller::DocumentsFolder() const
 {
     return GetMyDocumentsFolder();
+}
+
+std::string TSetupInstaller::ProgramsFolder() const
+{
+    return GetSpecialFolder(sfPrograms);
+}
+
+std::string TSetupInstaller::DesktopFolder() const
+{
+    return GetSpecialFolder(sfDesktop);
 }
 
 bool TSetupInstaller::CurrentUserName(std::string& Name) const
@@ -202,6 +207,11 @@ bool TSetupInstaller::CanCreateFolder(const std::string& Path) const
     for (auto Folder = Created.rbegin(); Folder != Created.rend(); ++Folder)
         RemoveDirectoryA(Folder->c_str());
     return Result;
+}
+
+HKEY RegistryRootKey(TRegistryRoot Root)
+{
+    return Root == TRegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
 bool HasAdminRights()

@@ -52,27 +52,11 @@ public:
     // Whether the folder and its missing parents can be created; leaves nothing behind.
     bool CanCreateFolder(const std::string& Path) const;
 
-    // The install run: components, library calls, registry settings,
-    // shortcuts and, last, the uninstaller. Errors escape; nothing is undone.
+    // The install run: carries out PlanInstall's actions with progress and
+    // status texts. Errors escape; nothing is undone.
     void Install(IInstallProgress& Progress);
-    int64_t ComputeRequiredSpace() const;
-    // Raises ENotEnoughSpace when the destination drive is short of space.
+    // Raises ENotEnoughSpace when the destination drive is short of RequiredSpace.
     void CheckDiskSpace() const;
-    // Moves the bar from From to To in proportion to the bytes copied.
-    void InstallComponents(IInstallProgress& Progress, int From, int To);
-    // The bytes that InstallComponents extracts: a bundle's lines once per pass.
-    int64_t CopySize();
-    void ExtractComponents(const TSetupBundleItem* Item);
-    void RunCallLibraries();
-    void WriteInstallLocation();
-    void WriteFolderSettings();
-    void WriteOwnerName();
-    void WriteRegistrySettings();
-    void WriteItemRegistrySettings(const TSetupBundleItem* Item);
-    void WriteRegistryList(const TStringList& List, HKEY Root, const TSetupBundleItem* Item);
-    void CreateShortcuts();
-    void DeleteShortcutsTo(const std::string& Folder, const std::string& Target);
-    void CreateUninstaller();
 
 protected:
     // Bytes free for this user on the drive of Root; false when the query fails.
@@ -90,9 +74,13 @@ protected:
     std::string ShellCommonFilesFolder() const override;
     std::string AppDataFolder() const override;
     std::string DocumentsFolder() const override;
+    std::string ProgramsFolder() const override;
+    std::string DesktopFolder() const override;
     bool CurrentUserName(std::string& Name) const override;
     TUninstallerFile ReadUninstallerFile(const std::string& Path) const override;
 };
 
+// HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.
+HKEY RegistryRootKey(TRegistryRoot Root);
 // Whether this process may write under Program Files and HKEY_LOCAL_MACHINE.
 bool HasAdminRights();

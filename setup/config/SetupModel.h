@@ -14,6 +14,7 @@
 #include <vector>
 
 class TSetupModel;
+struct TInstallPlan;
 using TStringList = std::vector<std::string>;
 
 // One product of a bundle.
@@ -169,6 +170,12 @@ public:
     // A target path ending in ".dll" (any case) ends in ".vst3" instead.
     static void RenameForVst3(std::string& FileName);
 
+    // The install run's plan (InstallPlan.cpp): what an installation with
+    // the current answers does, in order.
+    TInstallPlan PlanInstall() const;
+    // The bytes of every [Components] folder as named, for the space check.
+    int64_t ComputeRequiredSpace() const;
+
 protected:
     // The loading that follows reading the two files: the [Setup], [Pages],
     // [Complete] keys and list sections, the licence, the required-key check.
@@ -194,6 +201,9 @@ protected:
     virtual std::string ShellCommonFilesFolder() const = 0;
     virtual std::string AppDataFolder() const = 0;
     virtual std::string DocumentsFolder() const = 0;
+    // The user's Start menu programs and desktop folders, empty when the shell gives none.
+    virtual std::string ProgramsFolder() const = 0;
+    virtual std::string DesktopFolder() const = 0;
     virtual bool CurrentUserName(std::string& Name) const = 0;
     virtual TUninstallerFile ReadUninstallerFile(const std::string& Path) const = 0;
 };

@@ -7,6 +7,7 @@
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
 #include "common/DateUtils.h"
+#include "FakeModel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,89 +15,6 @@
 #include <set>
 
 namespace {
-
-class TFakeModel : public TSetupModel {
-public:
-    TProgramVersion Version;
-    int32_t FileDate = DateTimeToDosDateTime(EncodeDateTime({2024, 5, 6, 0, 0, 0, 0}));
-    std::string BundleInfo;
-    // "M\key" or "U\key" -> value name -> text; sub keys listed explicitly.
-    std::map<std::string, std::map<std::string, std::string>> Registry;
-    std::map<std::string, TStringList> SubKeys;
-    std::set<std::string> Files;
-    std::map<std::string, int64_t> Sizes;
-    std::string ShellCommonFiles = "C:\\Program Files\\Common Files";
-    bool HasUserName = true;
-
-    TFakeModel() { Version.SetAsString("2.01"); }
-
-    const TProgramVersion& ProductVersion() const override { return Version; }
-    int32_t SetupFileDate() const override { return FileDate; }
-
-    void Load(const std::string& Ini, const std::string& License = "Licence")
-    {
-        ApplySetupIni(SplitLines(Ini), SplitLines(License));
-        CompleteConstruction();
-    }
-    using TSetupModel::ApplySetupIni;
-
-protected:
-    TStringList LoadBundleInfoLines() override { return SplitLines(BundleInfo); }
-    static std::string At(TRegistryRoot Root, const std::string& Key)
-    {
-        // "\Software\X" and "Software\X" name the same key.
-        const std::string Relative = !Key.empty() && Key[0] == '\\' ? Key.substr(1) : Key;
-        return (Root == TRegistryRoot::LocalMachine ? "M\\" : "U\\") + LowerCaseAscii(Relative);
-    }
-    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const std::string& Name,
-                            std::string& Value) const override
-    {
-        const auto K = Registry.find(At(Root, Key));
-        if (K == Registry.end())
-            return false;
-        const auto V = K->second.find(Name);
-        if (V == K->second.end())
-            return false;
-        Value = V->second;
-        return true;
-    }
-    bool ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
-                             TStringList& Names) const override
-    {
-        const auto K = SubKeys.find(At(Root, Key));
-        if (K == SubKeys.end())
-            return false;
-        Names = K->second;
-        return true;
-    }
-    bool FileExists(const std::string& Path) const override { return Files.count(Path) > 0; }
-    int64_t ComponentSize(const std::string& Folder) const override
-    {
-        const auto S = Sizes.find(Folder);
-        return S == Sizes.end() ? 0 : S->second;
-    }
-    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
-    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
-    std::string ShellCommonFilesFolder() const override { return ShellCommonFiles; }
-    std::string AppDataFolder() const override { return "C:\\Users\\me\\AppData"; }
-    std::string DocumentsFolder() const override { return "C:\\Users\\me\\Documents"; }
-    bool CurrentUserName(std::string& Name) const override
-    {
-        Name = "me";
-        return HasUserName;
-    }
-    TUninstallerFile ReadUninstallerFile(const std::string& Path) const override
-    {
-        const auto U = Uninstallers.find(Path);
-        return U == Uninstallers.end() ? TUninstallerFile() : U->second;
-    }
-
-public:
-    std::map<std::string, TUninstallerFile> Uninstallers;
-};
-
-const char* const MinimalIni =
-    "[Setup]\nProductName=Brindle Echo\nRegistryRoot=Software\\Brindle\\Echo\nDefaultFolder=Brindle\\Echo %d\n";
 
 // ---- Configuration syntax -------------------------------------------------
 

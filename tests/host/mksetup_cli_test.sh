@@ -1,5 +1,5 @@
 #!/bin/sh
-# The packer's command line as a vendor uses it: build, list, verify, extract,
+# The packer's command line as a vendor uses it: build, plan, list, verify, extract,
 # reproducible output, exit codes, a failed build leaving the old file, and
 # outputs that others sharing the machine cannot redirect.
 . "$(dirname "$0")/../lib.sh"
@@ -154,13 +154,92 @@ printf '\200\001\252\252' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 5)) conv=n
 check_config 1 "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
 mv "$T/Setup.jpg" "$P/Setup.jpg"
 
+# What an installation would do with the default answers, on a machine
+# without an earlier installation: the sample as a whole, then a bundle.
+S=$(dirname "$0")/../../examples/echo
+expect_rc 0 "$MKSETUP" plan "$S" --version 2.01 --date "2024-05-06 10:00"
+main=$(cat "$S/Main/"* | wc -c); digi=$(cat "$S/Digi/"* | wc -c)
+D='C:\Program Files\Brindle\Echo 2'
+K='\Software\Brindle\Echo\2.0'
+cat > "$T/want" <<PLAN
+Brindle Echo 2.01: what an installation with the default answers does
+Destination folder: $D
+VST plug-in folder: (none)
+VST 3 plug-in folder: C:\\Program Files\\Common Files\\VST3
+Required space: $((main + 2 * digi)) bytes
+Copying files:
+  copy Main to $D ($main bytes)
+  copy Vst to $D (0 bytes)
+  copy VstX to $D (0 bytes)
+  copy VstX to C:\\Program Files\\Common Files\\VST3 (0 bytes; .dll as .vst3)
+  copy VstX to $D (0 bytes; .dll as .vst3)
+  copy Digi to C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins ($digi bytes)
+  copy Digi to $D ($digi bytes)
+Creating settings:
+  remember HKCU$K for the uninstaller
+  remember HKLM$K for the uninstaller
+  set HKLM$K Location = "$D\\" (string)
+  set HKLM$K VersionString = "2.01" (string)
+  set HKLM$K HelpFileName = "$D\\Brindle Echo.chm" (string)
+  set HKLM$K PurchaseUrl = "" (string)
+Shortcuts:
+  Start menu: C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Brindle Echo Readme.lnk to $D\\Readme.txt
+Uninstaller:
+  write $D\\Uninst.exe, listed as "Brindle Echo 2.01" under the key "Brindle Echo 2.01"
+PLAN
+diff "$T/want" "$T/out" || fail "plan of the sample"
+B=$T/bundle
+mkdir -p "$B/A" "$B/B" "$B/Shared"
+printf 'aaaa' > "$B/A/a.dll"; printf 'bb' > "$B/B/b.dll"; printf 's' > "$B/Shared/s.txt"
+printf 'Licence\n' > "$B/Setup.lic"
+printf 'A=1.10\nB=2.01,Brindle Bee\n' > "$B/BundleInfo.ini"
+printf '%s\n' '[Setup]' 'ProductName=Brindle Bundle' 'RegistryRoot=Software\Brindle\Bundle' \
+  'DefaultFolder=Brindle\Bundle' 'IsBundle=1' 'BundleRegistryRoot=Software\Brindle' 'PersonalizeOwner=Owner' \
+  '[Components]' '$BundleItem=$ProgramFolder\$BundleItem' '$BundleItem=$Vst3PluginFolder' 'Shared=$ProgramFolder' \
+  '[ComponentsOptions]' 'Shared=NoOverwrite' '[CallLibraries]' 'Initialize=$ProgramFolder\A\a.dll' \
+  '[RegistrySettings]' '$BundleItem\Name=$BundleItemProductName' '$BundleItem\Size=#$10' \
+  '[Shortcuts]' 'Desktop=$ProgramFolder\$BundleItem' 'Desktop=$ProgramFolder\Shared\s.txt,Notes' > "$B/Setup.ini"
+cp "$S/Setup.jpg" "$B/"
+expect_rc 0 "$MKSETUP" plan "$B" --date "2024-05-06 10:00"
+D='C:\Program Files\Brindle\Bundle'
+V='C:\Program Files\Common Files\VST3'
+# Each selected item in a pass of its own, stamped with its version as time
+# of day, then the product's lines; a line that names an item is none
+# outside a pass, and a link to a folder variable that expands to nothing is
+# none either.
+grep '^  copy\|^  desktop\|^  call' "$T/out" > "$T/actions"
+cat > "$T/want" <<PLAN
+  copy A to $D\\A (4 bytes; dated 2024-05-06 01:10)
+  copy A to $V (4 bytes; .dll as .vst3; dated 2024-05-06 01:10)
+  copy Shared to $D (1 bytes; existing files kept; dated 2024-05-06 01:10)
+  copy B to $D\\B (2 bytes; dated 2024-05-06 02:01)
+  copy B to $V (2 bytes; .dll as .vst3; dated 2024-05-06 02:01)
+  copy Shared to $D (1 bytes; existing files kept; dated 2024-05-06 02:01)
+  copy Shared to $D (1 bytes; existing files kept)
+  call Initialize in $D\\A\\a.dll
+  desktop: C:\\Users\\User\\Desktop\\Notes.lnk to $D\\Shared\\s.txt
+PLAN
+diff "$T/want" "$T/actions" || fail "bundle plan: copies, calls and links"
+while read -r line; do
+  grep -qF -- "$line" "$T/out" || { cat "$T/out"; fail "bundle plan lacks: $line"; }
+done <<PLAN
+Required space: 1 bytes
+set HKCU\\Software\\Brindle\\Bundle\\1.0 Owner = "User" (string)
+set HKCU\\Software\\Brindle\\A\\1.0 Name = "A" (string)
+set HKCU\\Software\\Brindle\\A\\1.0 Size = 16 (DWORD)
+set HKCU\\Software\\Brindle\\B\\2.0 Name = "Brindle Bee" (string)
+write $D\\Uninst.exe, listed as "Brindle Bundle" under the key "Brindle Bundle"
+PLAN
+expect_rc 1 "$MKSETUP" plan "$T/none"
+expect_rc 2 "$MKSETUP" plan "$B" --version
+
 # Usage errors exit 2; --help documents every option.
 expect_rc 2 "$MKSETUP"
 expect_rc 2 "$MKSETUP" build "$P"
 expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --bogus
 expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --date yesterday
 expect_rc 0 "$MKSETUP" --help
-for opt in -o --version --stub --date --dat --jobs list verify extract; do
+for opt in -o --version --stub --date --dat --jobs plan list verify extract; do
   grep -q -- "$opt" "$T/out" || fail "--help does not mention $opt"
 done
 echo "mksetup command line: all checks passed"

@@ -1,78 +1,20 @@
 #include "ConfigCheck.h"
+#include "ProductModel.h"
 
 #include "common/DateUtils.h"
 #include "common/PathUtils.h"
-#include "common/Stream.h"
 #include "common/TextUtils.h"
 #include "config/FormatInteger.h"
 #include "config/JpegImage.h"
 #include "config/SetupIni.h"
-#include "config/SetupModel.h"
 #include "data/OwnableKeys.h"
 
 namespace {
-
-const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Name, bool Folder)
-{
-    for (const TSourceEntry& E : Root.Children)
-        if (E.IsFolder == Folder && SameTextAscii(E.Name, Name))
-            return &E;
-    return nullptr;
-}
-
-std::string ReadBytes(const TSourceEntry& File)
-{
-    TFileStream In(File.SourcePath, FileMode::OpenRead);
-    std::string Bytes(static_cast<size_t>(In.Size()), '\0');
-    In.ReadBuffer(&Bytes[0], Bytes.size());
-    return Bytes;
-}
-
-TStringList ReadLines(const TSourceEntry& File)
-{
-    return SplitLines(ReadBytes(File));
-}
 
 std::string At(const TSourceEntry& File, int Line)
 {
     return Line > 0 ? File.SourcePath + ":" + std::to_string(Line) : File.SourcePath;
 }
-
-// The model as the installer builds it, without a machine to look at: only
-// the loading rules and the bundle items run.
-class TCheckModel : public TSetupModel {
-public:
-    explicit TCheckModel(const TProgramVersion& Version) : FVersion(Version)
-    {
-        FDate = DateTimeToDosDateTime(EncodeDateTime({2000, 1, 1, 0, 0, 0, 0}));
-    }
-    const TProgramVersion& ProductVersion() const override { return FVersion; }
-    int32_t SetupFileDate() const override { return FDate; }
-    using TSetupModel::ApplySetupIni;
-    using TSetupModel::ReadBundleInfo;
-
-protected:
-    TStringList LoadBundleInfoLines() override { return {}; }
-    bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string&,
-                            std::string&) const override { return false; }
-    bool ReadRegistrySubKeys(TRegistryRoot, const std::string&, TStringList&) const override
-    {
-        return false;
-    }
-    bool FileExists(const std::string&) const override { return false; }
-    int64_t ComponentSize(const std::string&) const override { return 0; }
-    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
-    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
-    std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
-    std::string AppDataFolder() const override { return "C:\\AppData"; }
-    std::string DocumentsFolder() const override { return "C:\\Documents"; }
-    bool CurrentUserName(std::string&) const override { return false; }
-    TUninstallerFile ReadUninstallerFile(const std::string&) const override { return {}; }
-
-private:
-    TProgramVersion FVersion;
-    int32_t FDate;
-};
 
 // A destination that neither is a full path nor begins with a folder
 // variable can only expand to a relative path, which the install run passes
@@ -120,7 +62,8 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
     const TSourceEntry& LicFile = *FindTopLevel(Root, "Setup.lic", false);
     const TStringList IniLines = ReadLines(IniFile);
     const TSetupIni Ini(IniLines);
-    TCheckModel Model(Version);
+    // Only the loading rules and the bundle items run: the date is any valid one.
+    TProductModel Model(Root, Version, DateTimeToDosDateTime(EncodeDateTime({2000, 1, 1, 0, 0, 0, 0})));
     try {
         Model.ApplySetupIni(IniLines, ReadLines(LicFile));
     } catch (const Exception& E) {

@@ -1,10 +1,12 @@
-// mksetup: builds an installer from a product folder, and lists, verifies and
-// extracts what an installer carries; lists and verifies what an uninstaller
-// recorded.
+// mksetup: builds an installer from a product folder and prints what its
+// installation would do; lists, verifies and extracts what an installer
+// carries; lists and verifies what an uninstaller recorded.
 #include "ConfigCheck.h"
 #include "Cp1252.h"
 #include "OutputFiles.h"
 #include "Packer.h"
+#include "PlanText.h"
+#include "ProductModel.h"
 #include "common/DateUtils.h"
 #include "common/Stream.h"
 #include "data/ProgramMarks.h"
@@ -34,6 +36,7 @@ namespace {
 const char* const Usage =
     "Usage:\n"
     "  mksetup build PRODUCT_DIR -o OUT --version TEXT [--stub PATH] [--date WHEN] [--dat] [--jobs N]\n"
+    "  mksetup plan PRODUCT_DIR [--version TEXT] [--date WHEN]\n"
     "  mksetup list FILE\n"
     "  mksetup verify FILE\n"
     "  mksetup extract FILE DIR\n"
@@ -57,6 +60,14 @@ const char* const Help =
     "                  date give the same bytes.\n"
     "  --dat           write a bare Setup.dat (read from beside Setup.exe) instead\n"
     "  --jobs N        compression threads (default: all cores)\n"
+    "\n"
+    "plan PRODUCT_DIR\n"
+    "  Prints what the installer built from PRODUCT_DIR would do with the\n"
+    "  wizard's default answers on a machine without an earlier installation\n"
+    "  and with the usual Windows folders: the files it copies, the libraries\n"
+    "  it calls, the registry values, the shortcuts and the uninstaller.\n"
+    "  --version TEXT  the product version (default: 1.00)\n"
+    "  --date WHEN     the date of the setup data, as for build\n"
     "\n"
     "list FILE      version, date and the tree with sizes of a Setup.exe or Setup.dat;\n"
     "               of an Uninst.exe or Uninstall.dat: version, product name and the\n"
@@ -114,6 +125,17 @@ double NowAsLocalDate()
     localtime_r(&Now, &L);
     return EncodeDateTime({L.tm_year + 1900, L.tm_mon + 1, L.tm_mday, L.tm_hour, L.tm_min,
                            std::min(L.tm_sec, 59), 0});
+}
+
+// --date WHEN, else SOURCE_DATE_EPOCH, else now.
+double SetupDate(const std::string& DateText, bool& Utc)
+{
+    if (!DateText.empty())
+        return ParseDate(DateText.c_str(), Utc);
+    if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch)
+        return ParseDate(("@" + std::string(Epoch)).c_str(), Utc);
+    Utc = false;
+    return NowAsLocalDate();
 }
 
 std::string DefaultStub()
@@ -198,17 +220,6 @@ TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
     return B;
 }
 
-// The header's date from --date, else from SOURCE_DATE_EPOCH, else now; and
-// whether file times are taken in UTC.
-double BuildDate(const std::string& DateText, bool& Utc)
-{
-    if (!DateText.empty())
-        return ParseDate(DateText.c_str(), Utc);
-    if (const char* Epoch = std::getenv("SOURCE_DATE_EPOCH"); Epoch && *Epoch)
-        return ParseDate(("@" + std::string(Epoch)).c_str(), Utc);
-    return NowAsLocalDate();
-}
-
 // Writes the bare program Stub, marked as carrying the setup data that
 // follows it.
 void WriteStub(const std::string& Stub, TStream& Output)
@@ -243,7 +254,7 @@ int Build(const std::vector<std::string>& ArgList)
     TPackOptions Options;
     Options.Version.SetAsString(Args.VersionText);
     Options.Threads = Args.Jobs;
-    Options.Date = BuildDate(Args.DateText, Options.UtcTimes);
+    Options.Date = SetupDate(Args.DateText, Options.UtcTimes);
 
     const TSourceEntry Root = ScanProductFolder(Args.ProductDir);
     for (const std::string& Warning : CheckConfiguration(Root, Options.Version))
@@ -262,6 +273,49 @@ int Build(const std::vector<std::string>& ArgList)
     std::printf("%s: %d files, %" PRId64 " bytes packed into %" PRId64 " bytes, version %s\n",
                 Args.Out.c_str(), Result.FileCount, Result.InputBytes, Result.Length,
                 Options.Version.AsString().c_str());
+    return 0;
+}
+
+// The plan with the wizard's default answers: every bundle item and both
+// kinds of shortcut selected, the folders and the owner as found.
+int Plan(const std::vector<std::string>& Args)
+{
+    std::string ProductDir, VersionText = "1.00", DateText;
+    for (size_t I = 0; I < Args.size(); ++I) {
+        const std::string& A = Args[I];
+        if ((A == "--version" || A == "--date") && I + 1 >= Args.size())
+            throw TUsageError{A + " needs a value"};
+        if (A == "--version")
+            VersionText = Args[++I];
+        else if (A == "--date")
+            DateText = Args[++I];
+        else if (!A.empty() && A[0] == '-')
+            throw TUsageError{"unknown option " + A};
+        else if (ProductDir.empty())
+            ProductDir = A;
+        else
+            throw TUsageError{"more than one product folder: " + A};
+    }
+    if (ProductDir.empty())
+        throw TUsageError{"plan needs PRODUCT_DIR"};
+    TProgramVersion Version;
+    Version.SetAsString(VersionText);
+    bool Utc;
+    const int32_t Date = DateTimeToDosDateTime(SetupDate(DateText, Utc));
+
+    const TSourceEntry Root = ScanProductFolder(ProductDir);
+    for (const std::string& Warning : CheckConfiguration(Root, Version))
+        std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
+    TProductModel Model(Root, Version, Date);
+    Model.Load();
+    Model.SelectedShortcuts = scStartMenu | scDesktop;
+    // As the pages leave them when accepted: the destination ends in a
+    // backslash, and an empty VST folder turns the VST plug-ins off.
+    Model.SetProgramFolder(Model.ProgramFolder);
+    if ((Model.Pages & pfVstPluginFolder) && Model.VstPluginFolder.empty())
+        Model.VstPluginInstall = false;
+    for (const std::string& Line : DescribeInstallPlan(Model, Model.PlanInstall()))
+        std::printf("%s\n", Line.c_str());
     return 0;
 }
 
@@ -490,6 +544,8 @@ int Run(int argc, char** argv)
     }
     if (Command == "build")
         return Build(Args);
+    if (Command == "plan")
+        return Plan(Args);
     if (Command == "list" && Args.size() == 1)
         return List(Args[0]);
     if (Command == "verify" && Args.size() == 1)

@@ -1,0 +1,181 @@
+#include "InstallPlan.h"
+
+#include "SetupIni.h"
+#include "common/PathUtils.h"
+#include "common/TextUtils.h"
+
+#include <utility>
+
+namespace {
+
+// A component line installs when its folder expands to a name and its
+// destination to a full path: any other would land wherever Setup was
+// started from, and the uninstaller could never find it again.
+void AddCopies(const TSetupModel& Model, const TSetupBundleItem* Item, std::vector<TComponentCopy>& Copies)
+{
+    for (const std::string& Line : Model.Components) {
+        const std::string Name = LineName(Line), Destination = LineValue(Line);
+        TComponentCopy Copy;
+        Copy.Folder = Model.ExpandFolders(Name, Item);
+        Copy.Destination = Model.ExpandFolders(Destination, Item);
+        if (Copy.Folder.empty() || !IsAbsolutePath(Copy.Destination))
+            continue;
+        Copy.Overwrite = (Model.ComponentOptions(Name) & 1) == 0;
+        Copy.RenameForVst3 = TSetupModel::IsVst3Destination(Destination);
+        Copy.FileDate = Item ? Item->FileDate : 0;
+        Copies.push_back(std::move(Copy));
+    }
+}
+
+// Selected bundle items first, each in a pass of its own, then the product's lines.
+template <typename TAddPass>
+void ForEachPass(const TSetupModel& Model, TAddPass AddPass)
+{
+    if (Model.IsBundle)
+        for (const auto& Item : Model.BundleItems)
+            if (Item->Selected)
+                AddPass(Item.get());
+    AddPass(nullptr);
+}
+
+TRegistryWrite StringValue(TRegistryRoot Root, const std::string& Key, const std::string& Name,
+                           const std::string& Text)
+{
+    TRegistryWrite Write;
+    Write.Root = Root;
+    Write.Key = Key;
+    Write.Name = Name;
+    Write.Text = Text;
+    return Write;
+}
+
+TRegistryWrite LoggedKey(TRegistryRoot Root, const std::string& Key)
+{
+    TRegistryWrite Write;
+    Write.Action = TRegistryAction::LogKey;
+    Write.Root = Root;
+    Write.Key = Key;
+    return Write;
+}
+
+// "#42", "#$2A", "#0x2A": a DWORD value; anything else is a string.
+bool IsDwordValue(const std::string& Value, int32_t& Number)
+{
+    long long Parsed;
+    if (Value.size() < 2 || Value[0] != '#' || !TryParseInteger(Value.substr(1), Parsed))
+        return false;
+    Number = static_cast<int32_t>(Parsed);
+    return true;
+}
+
+// [RegistrySettings] or [GlobalRegistrySettings]; a line whose key expands
+// to nothing (an item's path outside a bundle pass) is passed over.
+void AddRegistryList(const TSetupModel& Model, const TStringList& List, TRegistryRoot Root,
+                     const TSetupBundleItem* Item, std::vector<TRegistryWrite>& Writes)
+{
+    for (const std::string& Line : List) {
+        std::string ValueName, KeyPath;
+        Model.SplitRegistryPath(LineName(Line), Model.VersionKey, Item, ValueName, KeyPath);
+        const std::string Key = Model.ExpandFolders(KeyPath, Item);
+        if (Key.empty())
+            continue;
+        const std::string Value = LineValue(Line);
+        TRegistryWrite Write = StringValue(Root, Key, ValueName, std::string());
+        if (IsDwordValue(Value, Write.Number))
+            Write.Action = TRegistryAction::WriteDword;
+        else
+            Write.Text = Model.ExpandFolders(Value, Item);
+        Writes.push_back(std::move(Write));
+    }
+}
+
+void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Writes)
+{
+    const std::string VersionPath = Model.RegistryPath(Model.VersionKey);
+    Writes.push_back(LoggedKey(TRegistryRoot::CurrentUser, VersionPath));
+    Writes.push_back(LoggedKey(TRegistryRoot::LocalMachine, VersionPath));
+    Writes.push_back(StringValue(TRegistryRoot::LocalMachine, VersionPath, "Location", Model.ProgramFolder));
+    Writes.push_back(StringValue(TRegistryRoot::LocalMachine, VersionPath, "VersionString",
+                                 Model.ProductVersion().AsString()));
+    // A folder that is no full path is not stored for the next installation.
+    for (size_t I = 0; I < Model.Folders.size(); ++I) {
+        const std::string Folder = Model.ExpandFolders(Model.FolderValue(I), nullptr);
+        if (!IsAbsolutePath(Folder))
+            continue;
+        std::string ValueName, KeyPath;
+        Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
+        Writes.push_back(StringValue(TRegistryRoot::CurrentUser, KeyPath, ValueName, AddBackslash(Folder)));
+    }
+    if (!Model.PersonalizeOwner.empty()) {
+        std::string ValueName, KeyPath;
+        Model.SplitRegistryPath(Model.PersonalizeOwner, Model.VersionKey, nullptr, ValueName, KeyPath);
+        Writes.push_back(StringValue(TRegistryRoot::CurrentUser, KeyPath, ValueName, Model.OwnerName));
+    }
+    ForEachPass(Model, [&](const TSetupBundleItem* Item) {
+        AddRegistryList(Model, Model.RegistrySettings, TRegistryRoot::CurrentUser, Item, Writes);
+        AddRegistryList(Model, Model.GlobalRegistrySettings, TRegistryRoot::LocalMachine, Item, Writes);
+    });
+}
+
+// A line of a folder kind that is not selected, or whose target expands to
+// no full path, is passed over: an empty target (a plug-in type turned off)
+// would match every link whose target cannot be read.
+void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const std::string& Desktop,
+                  std::vector<TShortcut>& Links)
+{
+    for (const std::string& Line : Model.Shortcuts) {
+        const std::string Kind = LineName(Line);
+        TShortcut Link;
+        if (Kind == "StartMenu" && (Model.SelectedShortcuts & scStartMenu)) {
+            Link.Kind = TShortcutFolder::Programs;
+            Link.Folder = RemoveBackslash(Programs);
+        } else if (Kind == "Desktop" && (Model.SelectedShortcuts & scDesktop)) {
+            Link.Kind = TShortcutFolder::Desktop;
+            Link.Folder = RemoveBackslash(Desktop);
+        }
+        Model.ShortcutLink(LineValue(Line), Link.LinkName, Link.Target);
+        if (Link.Folder.empty() || Link.LinkName.empty() || !IsAbsolutePath(Link.Target))
+            continue;
+        Link.Folder += '\\';
+        Links.push_back(std::move(Link));
+    }
+}
+
+}  // namespace
+
+int64_t TInstallPlan::CopySize() const
+{
+    int64_t Sum = 0;
+    for (const TComponentCopy& Copy : Copies)
+        Sum += Copy.Size;
+    return Sum;
+}
+
+int64_t TSetupModel::ComputeRequiredSpace() const
+{
+    // Products with sample content exceed 2 GiB, so the sum is 64-bit.
+    int64_t Sum = 0;
+    for (const std::string& Line : Components)
+        Sum += ComponentSize(LineName(Line));
+    return Sum;
+}
+
+TInstallPlan TSetupModel::PlanInstall() const
+{
+    TInstallPlan Plan;
+    Plan.RequiredSpace = ComputeRequiredSpace();
+    ForEachPass(*this, [&](const TSetupBundleItem* Item) { AddCopies(*this, Item, Plan.Copies); });
+    for (TComponentCopy& Copy : Plan.Copies)
+        Copy.Size = ComponentSize(Copy.Folder);
+    for (const std::string& Line : CallLibraries)
+        Plan.LibraryCalls.push_back({ExpandFolders(LineValue(Line), nullptr), LineName(Line)});
+    AddRegistryWrites(*this, Plan.Registry);
+    AddShortcuts(*this, SelectedShortcuts & scStartMenu ? ProgramsFolder() : std::string(),
+                 SelectedShortcuts & scDesktop ? DesktopFolder() : std::string(), Plan.Shortcuts);
+    TUninstallRegistration& Uninstaller = Plan.Uninstaller;
+    Uninstaller.File = UninstallerFile(ProgramFolder);
+    Uninstaller.KeyName = UninstallKeyName();
+    Uninstaller.DisplayName = Trim(FullProductName()).empty() ? Uninstaller.KeyName : FullProductName();
+    Uninstaller.ExtraData = ProductName;
+    return Plan;
+}

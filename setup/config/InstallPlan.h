@@ -1,0 +1,73 @@
+// The install plan: every action of an installation with the model's current
+// answers, worked out before anything on the machine changes. The install run
+// carries it out in this order; `mksetup plan` prints it.
+#pragma once
+
+#include "SetupModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A top-level folder of the setup data copied into a full path: one
+// [Components] line in one pass (a selected bundle item's, or the product's).
+struct TComponentCopy {
+    std::string Folder;
+    std::string Destination;
+    bool Overwrite = true;       // false: [ComponentsOptions] NoOverwrite keeps existing files
+    bool RenameForVst3 = false;  // a VST 3 destination: "x.dll" lands as "x.vst3"
+    int32_t FileDate = 0;        // DOS date and time; 0: the setup data's own
+    int64_t Size = 0;            // bytes of the folder's files
+};
+
+// An entry point called once the files are in place.
+struct TLibraryCall {
+    std::string Path;
+    std::string Entry;
+};
+
+enum class TRegistryAction {
+    LogKey,       // record the key for the uninstaller; no value
+    WriteString,
+    WriteDword,
+};
+
+struct TRegistryWrite {
+    TRegistryAction Action = TRegistryAction::WriteString;
+    TRegistryRoot Root = TRegistryRoot::CurrentUser;
+    std::string Key;
+    std::string Name;
+    std::string Text;    // WriteString
+    int32_t Number = 0;  // WriteDword
+};
+
+enum class TShortcutFolder { Programs, Desktop };
+
+// A link Folder + LinkName + ".lnk" to Target, which replaces the folder's
+// other links to the same target.
+struct TShortcut {
+    TShortcutFolder Kind = TShortcutFolder::Programs;
+    std::string Folder;  // ends in a backslash
+    std::string LinkName;
+    std::string Target;  // a full path
+};
+
+// The uninstaller written last, and its entry in the Windows list.
+struct TUninstallRegistration {
+    std::string File;
+    std::string KeyName;
+    std::string DisplayName;
+    std::string ExtraData;
+};
+
+struct TInstallPlan {
+    int64_t RequiredSpace = 0;
+    std::vector<TComponentCopy> Copies;
+    std::vector<TLibraryCall> LibraryCalls;
+    std::vector<TRegistryWrite> Registry;
+    std::vector<TShortcut> Shortcuts;
+    TUninstallRegistration Uninstaller;
+
+    // The bytes that the copies extract: a bundle's lines once per pass.
+    int64_t CopySize() const;
+};

@@ -1,0 +1,243 @@
+// The install plan of configurations, with the machine replaced by fixtures:
+// which components are copied where and how, the registry values, the
+// shortcuts, the library calls and the uninstaller.
+#include "FakeModel.h"
+#include "config/InstallPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+// "Folder > Destination", then " keep" (no overwrite), " vst3" (renaming),
+// " @HH:MM" (a bundle item's file time) and the size.
+TLines Copies(const TInstallPlan& Plan)
+{
+    TLines Lines;
+    for (const TComponentCopy& Copy : Plan.Copies) {
+        std::string Line = Copy.Folder + " > " + Copy.Destination;
+        if (!Copy.Overwrite)
+            Line += " keep";
+        if (Copy.RenameForVst3)
+            Line += " vst3";
+        if (Copy.FileDate != 0) {
+            const TDateParts P = DosDateTimeToParts(Copy.FileDate);
+            Line += " @" + std::to_string(P.Hour) + ":" + std::to_string(P.Minute);
+        }
+        Lines.push_back(Line + " " + std::to_string(Copy.Size));
+    }
+    return Lines;
+}
+
+// "log U\key", "U\key\name = text", "M\key\name = #number".
+TLines RegistryActions(const TInstallPlan& Plan)
+{
+    TLines Lines;
+    for (const TRegistryWrite& Write : Plan.Registry) {
+        const std::string Key = (Write.Root == TRegistryRoot::LocalMachine ? "M" : "U") + Write.Key;
+        if (Write.Action == TRegistryAction::LogKey)
+            Lines.push_back("log " + Key);
+        else if (Write.Action == TRegistryAction::WriteDword)
+            Lines.push_back(Key + "\\" + Write.Name + " = #" + std::to_string(Write.Number));
+        else
+            Lines.push_back(Key + "\\" + Write.Name + " = " + Write.Text);
+    }
+    return Lines;
+}
+
+TLines Links(const TInstallPlan& Plan)
+{
+    TLines Lines;
+    for (const TShortcut& Link : Plan.Shortcuts)
+        Lines.push_back(std::string(Link.Kind == TShortcutFolder::Programs ? "start " : "desktop ") +
+                        Link.Folder + Link.LinkName + " > " + Link.Target);
+    return Lines;
+}
+
+const std::string Dest = "C:\\Program Files\\Brindle\\Echo 2";
+const std::string Vst3 = "C:\\Program Files\\Common Files\\VST3";
+const std::string VersionKey = "\\Software\\Brindle\\Echo\\2.0";
+
+struct TConfiguration {
+    const char* Name;
+    std::string Ini;          // after MinimalIni
+    const char* BundleInfo;
+    void (*Answer)(TFakeModel&);  // the wizard's answers, after loading
+};
+
+TInstallPlan PlanOf(const TConfiguration& C)
+{
+    TFakeModel M;
+    M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\VstPlugins"}};
+    M.Sizes = {{"Main", 100}, {"Vst", 20}, {"A", 1}, {"B", 2}, {"C", 3}};
+    M.BundleInfo = C.BundleInfo;
+    M.Load(MinimalIni + C.Ini);
+    M.SelectedShortcuts = scStartMenu | scDesktop;
+    C.Answer(M);
+    return M.PlanInstall();
+}
+
+void Defaults(TFakeModel&) {}
+
+const std::string PluginComponents =
+    "[Components]\nMain=$ProgramFolder\nVst=$VstPluginFolder\nVst=$Vst3PluginFolder\nVst=$Vst3ProgramFolder\n";
+const std::string BundleSetup =
+    "IsBundle=1\nBundleRegistryRoot=Software\\Brindle\n[Components]\n$BundleItem=$ProgramFolder\\$BundleItem\n"
+    "Main=$ProgramFolder\n";
+
+TEST(InstallPlan, ComponentCopies)
+{
+    const struct {
+        TConfiguration Configuration;
+        TLines Copies;
+        int64_t RequiredSpace;
+    } Cases[] = {
+        {{"single product", PluginComponents, "", Defaults},
+         {"Main > " + Dest + " 100", "Vst > C:\\VstPlugins 20", "Vst > " + Vst3 + " vst3 20", "Vst > " + Dest + " vst3 20"},
+         160},
+        {{"VST 2 off", PluginComponents, "", [](TFakeModel& M) { M.VstPluginInstall = false; }},
+         {"Main > " + Dest + " 100", "Vst > " + Vst3 + " vst3 20", "Vst > " + Dest + " vst3 20"},
+         160},
+        {{"VST 3 off", PluginComponents, "", [](TFakeModel& M) { M.Vst3PluginInstall = false; }},
+         {"Main > " + Dest + " 100", "Vst > C:\\VstPlugins 20"},
+         160},
+        {{"VST 3 into a chosen folder", PluginComponents, "", [](TFakeModel& M) { M.Vst3PluginFolder = "D:\\Mine\\"; }},
+         {"Main > " + Dest + " 100", "Vst > C:\\VstPlugins 20", "Vst > D:\\Mine vst3 20", "Vst > " + Dest + " vst3 20"},
+         160},
+        {{"no overwrite", PluginComponents + "[ComponentsOptions]\nMain=NoOverwrite\nVst=Overwrite\n", "", Defaults},
+         {"Main > " + Dest + " keep 100", "Vst > C:\\VstPlugins 20", "Vst > " + Vst3 + " vst3 20",
+          "Vst > " + Dest + " vst3 20"},
+         160},
+        // A destination that is no full path would land wherever Setup runs.
+        {{"relative destinations", PluginComponents + "Main=%Presets\nMain=Relative\nMissing=$ProgramFolder\n"
+                                   "[Folders]\nPresets=Presets\n",
+          "", [](TFakeModel& M) { M.VstPluginFolder = "Vst Relative"; }},
+         {"Main > " + Dest + " 100", "Vst > " + Vst3 + " vst3 20", "Vst > " + Dest + " vst3 20",
+          "Missing > " + Dest + " 0"},
+         360},
+        {{"an empty folder name", "[Components]\n=$ProgramFolder\n$BundleItem=$ProgramFolder\n", "", Defaults}, {}, 0},
+        // Selected items in a pass each, stamped with their version as time
+        // of day, then the product's lines; an item line outside a pass is none.
+        {{"bundle", BundleSetup, "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.BundleItem(1).Selected = false; }},
+         {"A > " + Dest + "\\A @1:10 1", "Main > " + Dest + " @1:10 100", "C > " + Dest + "\\C @3:0 3",
+          "Main > " + Dest + " @3:0 100", "Main > " + Dest + " 100"},
+         100},
+        {{"bundle with nothing selected", BundleSetup, "A=1.10\n",
+          [](TFakeModel& M) { M.BundleItem(0).Selected = false; }},
+         {"Main > " + Dest + " 100"},
+         100},
+    };
+    for (const auto& C : Cases) {
+        const TInstallPlan Plan = PlanOf(C.Configuration);
+        EXPECT_EQ(Copies(Plan), C.Copies) << C.Configuration.Name;
+        EXPECT_EQ(Plan.RequiredSpace, C.RequiredSpace) << C.Configuration.Name;
+    }
+}
+
+TEST(InstallPlan, RegistryValues)
+{
+    const TLines Always = {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
+                           "M" + VersionKey + "\\VersionString = 2.01"};
+    auto With = [&Always](const TLines& More) {
+        TLines Lines = Always;
+        Lines.insert(Lines.end(), More.begin(), More.end());
+        return Lines;
+    };
+    const struct {
+        TConfiguration Configuration;
+        TLines Actions;
+    } Cases[] = {
+        {{"nothing configured", "", "", Defaults}, Always},
+        {{"values of both kinds",
+          "[RegistrySettings]\nOptions\\Answer=#42\nOptions\\Hex=#$2A\nOptions\\Hash=#\nWord=#abc\n"
+          "Help=$ProgramFolder\\Help.chm\nOff=$VstPluginFolder\n"
+          "[GlobalRegistrySettings]\nPurchaseUrl=\n",
+          "", [](TFakeModel& M) { M.VstPluginInstall = false; }},
+         With({"U" + VersionKey + "\\Options\\Answer = #42", "U" + VersionKey + "\\Options\\Hex = #42",
+               "U" + VersionKey + "\\Options\\Hash = #", "U" + VersionKey + "\\Word = #abc",
+               "U" + VersionKey + "\\Help = " + Dest + "\\Help.chm", "U" + VersionKey + "\\Off = ",
+               "M" + VersionKey + "\\PurchaseUrl = "})},
+        // Folders with a full path are stored for the next installation,
+        // without a [FoldersRegistry] line as the key's default value.
+        {{"folders and owner",
+          "PersonalizeOwner=Reg\\Owner\n[Folders]\nPresets=$Documents\\Presets\nLoose=Relative\nData=D:\\Data\n"
+          "[FoldersRegistry]\nPresets=Paths\\Presets\n",
+          "", [](TFakeModel& M) { M.OwnerName = "Ann"; }},
+         With({"U" + VersionKey + "\\Paths\\Presets = C:\\Users\\me\\Documents\\Presets\\",
+               "U" + VersionKey + "\\ = D:\\Data\\", "U" + VersionKey + "\\Reg\\Owner = Ann"})},
+        // Each selected item's lines under its own key; lines that name no
+        // item key expand to no key in an item's pass, item lines to none
+        // outside one.
+        {{"bundle",
+          BundleSetup + "[RegistrySettings]\n$BundleItem\\Path=$ProgramFolder\\$BundleItem\nOwn=#1\n"
+                        "[GlobalRegistrySettings]\n$BundleItem\\Url=x\n",
+          "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.BundleItem(1).Selected = false; }},
+         {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
+          "M" + VersionKey + "\\VersionString = 2.01",
+          "U\\Software\\Brindle\\A\\1.0\\Path = " + Dest + "\\A", "M\\Software\\Brindle\\A\\1.0\\Url = x",
+          "U\\Software\\Brindle\\C\\3.0\\Path = " + Dest + "\\C", "M\\Software\\Brindle\\C\\3.0\\Url = x",
+          "U" + VersionKey + "\\Own = #1"}},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(RegistryActions(PlanOf(C.Configuration)), C.Actions) << C.Configuration.Name;
+}
+
+TEST(InstallPlan, Shortcuts)
+{
+    const std::string Programs = "C:\\Users\\me\\Start Menu\\Programs\\", Desktop = "C:\\Users\\me\\Desktop\\";
+    const std::string Ini = "[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt,$ProductName Readme\n"
+                            "Desktop=$ProgramFolder\\Echo.exe\nStartMenu=$VstPluginFolder\\Echo.dll,Switched Off\n"
+                            "StartMenu=,Empty Target\nStartMenu=Readme.txt,Relative\n";
+    const auto VstOff = [](TFakeModel& M) { M.VstPluginInstall = false; };
+    const struct {
+        TConfiguration Configuration;
+        TLines Links;
+    } Cases[] = {
+        {{"both kinds", Ini, "", VstOff},
+         {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt",
+          "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe"}},
+        {{"Start menu only", Ini, "",
+          [](TFakeModel& M) {
+              M.VstPluginInstall = false;
+              M.SelectedShortcuts = scStartMenu;
+          }},
+         {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt"}},
+        {{"none selected", Ini, "", [](TFakeModel& M) { M.SelectedShortcuts = 0; }}, {}},
+        {{"VST folder on", Ini, "", Defaults},
+         {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt",
+          "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe",
+          "start " + Programs + "Switched Off > C:\\VstPlugins\\Echo.dll"}},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(Links(PlanOf(C.Configuration)), C.Links) << C.Configuration.Name;
+}
+
+TEST(InstallPlan, LibraryCallsAndUninstaller)
+{
+    const TInstallPlan Plan = PlanOf(
+        {"libraries", "ProductSuffix=LE\n[CallLibraries]\nInitialize=$ProgramFolder\\Echo.dll\nSetup=Relative.dll\n"
+                      "Off=$BundleItem\\x.dll\n",
+         "", Defaults});
+    ASSERT_EQ(Plan.LibraryCalls.size(), 3u);
+    const std::string Calls[][2] = {
+        {"Initialize", Dest + "\\Echo.dll"}, {"Setup", "Relative.dll"}, {"Off", ""}};
+    for (size_t I = 0; I < 3; ++I) {
+        EXPECT_EQ(Plan.LibraryCalls[I].Entry, Calls[I][0]);
+        EXPECT_EQ(Plan.LibraryCalls[I].Path, Calls[I][1]);
+    }
+    EXPECT_EQ(Plan.Uninstaller.File, Dest + "\\Uninst.exe");
+    EXPECT_EQ(Plan.Uninstaller.KeyName, "Brindle Echo 2.01 LE");
+    EXPECT_EQ(Plan.Uninstaller.DisplayName, "Brindle Echo 2.01 LE");
+    EXPECT_EQ(Plan.Uninstaller.ExtraData, "Brindle Echo");
+
+    const TInstallPlan Unnamed = PlanOf(
+        {"no product name", "IsBundle=1\nBundleRegistryRoot=X\n", "", [](TFakeModel& M) { M.ProductName = " "; }});
+    EXPECT_EQ(Unnamed.Uninstaller.KeyName, "Echo 2");
+    EXPECT_EQ(Unnamed.Uninstaller.DisplayName, "Echo 2");
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "PlanText.h"
+
+#include "common/DateUtils.h"
+#include "common/PathUtils.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Quoted(const std::string& Text)
+{
+    return "\"" + Text + "\"";
+}
+
+std::string OrNone(const std::string& Folder)
+{
+    return Folder.empty() ? "(none)" : RemoveBackslash(Folder);
+}
+
+std::string FormatDosDate(int32_t DosDateTime)
+{
+    const TDateParts P = DosDateTimeToParts(DosDateTime);
+    char Text[32];
+    std::snprintf(Text, sizeof Text, "%04d-%02d-%02d %02d:%02d", P.Year, P.Month, P.Day, P.Hour, P.Minute);
+    return Text;
+}
+
+std::string CopyLine(const TComponentCopy& Copy)
+{
+    std::string Line = "  copy " + Copy.Folder + " to " + Copy.Destination + " (" +
+                       std::to_string(Copy.Size) + " bytes";
+    if (!Copy.Overwrite)
+        Line += "; existing files kept";
+    if (Copy.RenameForVst3)
+        Line += "; .dll as .vst3";
+    if (Copy.FileDate != 0)
+        Line += "; dated " + FormatDosDate(Copy.FileDate);
+    return Line + ")";
+}
+
+std::string RegistryLine(const TRegistryWrite& Write)
+{
+    const std::string Key = (Write.Root == TRegistryRoot::LocalMachine ? "HKLM" : "HKCU") +
+                            (!Write.Key.empty() && Write.Key[0] == '\\' ? Write.Key : "\\" + Write.Key);
+    if (Write.Action == TRegistryAction::LogKey)
+        return "  remember " + Key + " for the uninstaller";
+    const std::string Name = Write.Name.empty() ? "(default)" : Write.Name;
+    if (Write.Action == TRegistryAction::WriteDword)
+        return "  set " + Key + " " + Name + " = " + std::to_string(Write.Number) + " (DWORD)";
+    return "  set " + Key + " " + Name + " = " + Quoted(Write.Text) + " (string)";
+}
+
+std::string ShortcutLine(const TShortcut& Link)
+{
+    return std::string(Link.Kind == TShortcutFolder::Programs ? "  Start menu: " : "  desktop: ") +
+           Link.Folder + Link.LinkName + ".lnk to " + Link.Target;
+}
+
+}  // namespace
+
+TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Plan)
+{
+    TStringList Lines = {
+        Model.FullProductName() + ": what an installation with the default answers does",
+        "Destination folder: " + OrNone(Model.ProgramFolder),
+        "VST plug-in folder: " + OrNone(Model.VstPluginInstall ? Model.VstPluginFolder : std::string()),
+        "VST 3 plug-in folder: " + OrNone(Model.Vst3PluginInstall ? Model.Vst3PluginFolder : std::string()),
+        "Required space: " + std::to_string(Plan.RequiredSpace) + " bytes",
+        "Copying files:",
+    };
+    for (const TComponentCopy& Copy : Plan.Copies)
+        Lines.push_back(CopyLine(Copy));
+    if (!Plan.LibraryCalls.empty()) {
+        Lines.push_back("Initializing components:");
+        for (const TLibraryCall& Call : Plan.LibraryCalls)
+            Lines.push_back("  call " + Call.Entry + " in " + Call.Path);
+    }
+    Lines.push_back("Creating settings:");
+    for (const TRegistryWrite& Write : Plan.Registry)
+        Lines.push_back(RegistryLine(Write));
+    Lines.push_back("Shortcuts:");
+    for (const TShortcut& Link : Plan.Shortcuts)
+        Lines.push_back(ShortcutLine(Link));
+    const TUninstallRegistration& Uninstaller = Plan.Uninstaller;
+    Lines.push_back("Uninstaller:");
+    Lines.push_back("  write " + Uninstaller.File + ", listed as " + Quoted(Uninstaller.DisplayName) +
+                    " under the key " + Quoted(Uninstaller.KeyName));
+    return Lines;
+}

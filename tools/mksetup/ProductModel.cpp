@@ -1,0 +1,53 @@
+#include "ProductModel.h"
+
+#include "common/PathUtils.h"
+#include "common/Stream.h"
+#include "common/TextUtils.h"
+
+const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Name, bool Folder)
+{
+    for (const TSourceEntry& E : Root.Children)
+        if (E.IsFolder == Folder && SameTextAscii(E.Name, Name))
+            return &E;
+    return nullptr;
+}
+
+std::string ReadBytes(const TSourceEntry& File)
+{
+    TFileStream In(File.SourcePath, FileMode::OpenRead);
+    std::string Bytes(static_cast<size_t>(In.Size()), '\0');
+    In.ReadBuffer(&Bytes[0], Bytes.size());
+    return Bytes;
+}
+
+TStringList ReadLines(const TSourceEntry& File)
+{
+    return SplitLines(ReadBytes(File));
+}
+
+TProductModel::TProductModel(const TSourceEntry& Root, const TProgramVersion& Version, int32_t SetupFileDate)
+    : FRoot(Root), FVersion(Version), FDate(SetupFileDate)
+{
+}
+
+void TProductModel::Load()
+{
+    const TSourceEntry* Ini = FindTopLevel(FRoot, "Setup.ini", false);
+    const TSourceEntry* License = FindTopLevel(FRoot, "Setup.lic", false);
+    if (!Ini || !License)
+        throw EPackError(FRoot.SourcePath + ": Setup.ini and Setup.lic are required");
+    ApplySetupIni(ReadLines(*Ini), ReadLines(*License));
+    CompleteConstruction();
+}
+
+TStringList TProductModel::LoadBundleInfoLines()
+{
+    const TSourceEntry* File = FindTopLevel(FRoot, "BundleInfo.ini", false);
+    return File ? ReadLines(*File) : TStringList();
+}
+
+int64_t TProductModel::ComponentSize(const std::string& FolderName) const
+{
+    const TSourceEntry* Folder = FindTopLevel(FRoot, FolderName, true);
+    return Folder ? TotalFileBytes(*Folder) : 0;
+}

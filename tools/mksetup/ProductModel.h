@@ -1,0 +1,61 @@
+// The installation model over a product folder, as the installer builds it
+// on a Windows machine with no earlier installation and the usual folders:
+// what the configuration check and the printed plan look at.
+#pragma once
+
+#include "Packer.h"
+#include "config/SetupModel.h"
+
+#include <string>
+
+// The top-level file (or folder) of that name in any case; null when there is none.
+const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Name, bool Folder);
+std::string ReadBytes(const TSourceEntry& File);
+TStringList ReadLines(const TSourceEntry& File);
+
+class TProductModel : public TSetupModel {
+public:
+    // SetupFileDate: the DOS date and time that the packed setup data would carry.
+    TProductModel(const TSourceEntry& Root, const TProgramVersion& Version, int32_t SetupFileDate);
+
+    const TProgramVersion& ProductVersion() const override { return FVersion; }
+    int32_t SetupFileDate() const override { return FDate; }
+
+    // Reads Setup.ini and Setup.lic and works out the rest, as the installer
+    // does when it starts; the first error escapes.
+    void Load();
+    using TSetupModel::ApplySetupIni;
+    using TSetupModel::ReadBundleInfo;
+
+protected:
+    TStringList LoadBundleInfoLines() override;
+    bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string&,
+                            std::string&) const override { return false; }
+    bool ReadRegistrySubKeys(TRegistryRoot, const std::string&, TStringList&) const override
+    {
+        return false;
+    }
+    bool FileExists(const std::string&) const override { return false; }
+    int64_t ComponentSize(const std::string& FolderName) const override;
+    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
+    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
+    std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
+    std::string AppDataFolder() const override { return "C:\\Users\\User\\AppData\\Roaming"; }
+    std::string DocumentsFolder() const override { return "C:\\Users\\User\\Documents"; }
+    std::string ProgramsFolder() const override
+    {
+        return "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
+    }
+    std::string DesktopFolder() const override { return "C:\\Users\\User\\Desktop"; }
+    bool CurrentUserName(std::string& Name) const override
+    {
+        Name = "User";
+        return true;
+    }
+    TUninstallerFile ReadUninstallerFile(const std::string&) const override { return {}; }
+
+private:
+    const TSourceEntry& FRoot;
+    TProgramVersion FVersion;
+    int32_t FDate;
+};
