@@ -54,8 +54,9 @@ void TSetupUninstaller::Run(HWND Owner)
     Uninstaller->DeleteSelf();
 }
 
-TUninstaller::TUninstaller() : DeferredFolders{ExeFolder()}
+TUninstaller::TUninstaller()
 {
+    DeferredFolders.push_back(ExeFolder());
     UninstallData::TRecord Record = ReadOwnUninstallData();
     Log = std::move(Record.Log);
     Version = Record.Version;

@@ -49,11 +49,10 @@ private:
     void Install();
     std::string ExpandPluginText(const std::string& Text) const;
     TPageRules PageRules() const;
-    // Show message Id with "%s" filled with Arg; true when answered Yes.
-    // The expanded one replaces the text variables first.
-    bool ShowMessage(int Id, const std::string& Arg = "");
-    bool ShowExpandedMessage(int Id, const std::string& Arg = "");
-    bool ShowMessageText(int Id, const std::string& Text, const std::string& Arg);
+    // Whether a message's text variables ("$...") are replaced.
+    enum class TMessageText { AsWritten, Expanded };
+    // Shows message Id, "%s" filled with Arg; true when answered Yes.
+    bool ShowMessage(int Id, TMessageText Variables, const std::string& Arg = "");
     // The destination box's folder, ending in a backslash.
     std::string DestFolder() const;
 

@@ -27,7 +27,7 @@ bool SameFolder(const std::string& A, const std::string& B)
 
 }  // namespace
 
-bool TMainForm::ShowMessageText(int Id, const std::string& Text, const std::string& Arg)
+bool TMainForm::ShowMessage(int Id, TMessageText Variables, const std::string& Arg)
 {
     TMsgDlgType Type = TMsgDlgType::Warning;
     switch (Id) {
@@ -37,17 +37,11 @@ bool TMainForm::ShowMessageText(int Id, const std::string& Text, const std::stri
     case SOverwriteConfirm:
     case SCancelSetupConfirm: Type = TMsgDlgType::Confirmation; break;
     }
-    return MessageDlg(ReplaceFirst(Text, "%s", Arg), Type, Handle()) == TModalResult::Yes;
-}
-
-bool TMainForm::ShowMessage(int Id, const std::string& Arg)
-{
-    return ShowMessageText(Id, LoadResString(Id), Arg);
-}
-
-bool TMainForm::ShowExpandedMessage(int Id, const std::string& Arg)
-{
-    return ShowMessageText(Id, Model->ExpandText(LoadResString(Id)), Arg);
+    std::string Text = LoadResString(Id);
+    if (Variables == TMessageText::Expanded)
+        Text = Model->ExpandText(Text);
+    Text = ReplaceFirst(Text, "%s", Arg);
+    return MessageDlg(Text, Type, Handle()) == TModalResult::Yes;
 }
 
 int TMainForm::NextShownPage(int From, int Direction) const
@@ -74,7 +68,7 @@ bool TMainForm::ValidatePage(int Index)
     switch (Index) {
     case pgWelcome:
         if (!HasAdminRights()) {
-            ShowExpandedMessage(SInstallRightsRequired);
+            ShowMessage(SInstallRightsRequired, TMessageText::Expanded);
             Application().Terminate();
             return false;
         }
@@ -83,7 +77,7 @@ bool TMainForm::ValidatePage(int Index)
         for (size_t I = 0; I < Model->BundleItemCount(); ++I)
             if (Model->BundleItem(I).Selected)
                 return true;
-        ShowMessage(SNoItemSelected);
+        ShowMessage(SNoItemSelected, TMessageText::AsWritten);
         return false;
     case pgVstPlugins:
     case pgDigiPlugins: {
@@ -94,7 +88,7 @@ bool TMainForm::ValidatePage(int Index)
         // An empty box installs none; a relative folder would be found from
         // wherever Setup runs.
         if (Install && !Folder.empty() && (!IsAbsolutePath(Folder) || !DirectoryExists(Folder))) {
-            ShowMessage(SFolderNotFound, Folder);
+            ShowMessage(SFolderNotFound, TMessageText::AsWritten, Folder);
             Input.SetFocus();
             return false;
         }
@@ -108,7 +102,7 @@ bool TMainForm::ValidatePage(int Index)
         return true;
     case pgPersonalize:
         if (NameInput->Text().empty()) {
-            ShowMessage(SEnterName);
+            ShowMessage(SEnterName, TMessageText::AsWritten);
             NameInput->SetFocus();
             return false;
         }
@@ -158,19 +152,19 @@ void TMainForm::Finish()
 bool TMainForm::CheckDestFolder(const std::string& Folder)
 {
     if (!Model->CanCreateFolder(Folder)) {
-        ShowMessage(SCannotCreateFolder, Folder);
+        ShowMessage(SCannotCreateFolder, TMessageText::AsWritten, Folder);
         return false;
     }
     const std::string OtherProduct = Model->OtherProductIn(Folder);
-    if (!OtherProduct.empty() && !ShowExpandedMessage(SOtherProductConfirm, OtherProduct))
+    if (!OtherProduct.empty() && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
         return false;
     if (Model->IsInstalled) {
         const bool SameMajor = Model->ProductVersion().Major == Model->InstalledVersion.Major;
         const bool SameLocation = SameFolder(Folder, Model->InstalledLocation);
         if (SameMajor && !SameLocation)
-            return ShowExpandedMessage(SDifferentFolderConfirm);
+            return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
         if (!SameMajor && SameLocation)
-            return ShowExpandedMessage(SOverwriteConfirm);
+            return ShowMessage(SOverwriteConfirm, TMessageText::Expanded);
     }
     return true;
 }
@@ -182,7 +176,7 @@ bool TMainForm::CloseQuery()
     switch (CurrentPage()) {
     case pgCopy: return false;
     case pgReady: return true;
-    default: return ShowExpandedMessage(SCancelSetupConfirm);
+    default: return ShowMessage(SCancelSetupConfirm, TMessageText::Expanded);
     }
 }
 
