@@ -6,6 +6,13 @@ set -eu
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The Windows path of a Unix path, through Wine's drive Z:.
 win() { echo "Z:$1" | tr / '\\'; }
+# expect_rc RC COMMAND...: runs COMMAND with its output in $T/out and $T/err;
+# fails, showing both, unless it exits with RC.
+expect_rc() {
+  want=$1; shift
+  set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e
+  [ "$rc" = "$want" ] || { cat "$T/out" "$T/err" >&2; fail "exit $rc, wanted $want: $*"; }
+}
 # Windows line ends for the lines on stdin.
 crlf() { sed 's/$/\r/'; }
 # fresh DIR [DIR...]: DIR emptied, and the folders made.

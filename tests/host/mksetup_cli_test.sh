@@ -6,11 +6,6 @@
 MKSETUP=$1
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-expect_rc() {  # expected-rc command...
-  want=$1; shift
-  set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e
-  [ "$rc" = "$want" ] || { cat "$T/out" "$T/err" >&2; fail "exit $rc, wanted $want: $*"; }
-}
 
 P=$T/product
 mkdir -p "$P/Main/Docs" "$P/Vst"

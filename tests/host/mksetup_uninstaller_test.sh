@@ -5,11 +5,6 @@
 MKSETUP=$1
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-expect_rc() {  # expected-rc command...
-  want=$1; shift
-  set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e
-  [ "$rc" = "$want" ] || { cat "$T/out" "$T/err" >&2; fail "exit $rc, wanted $want: $*"; }
-}
 le32() { printf "\\$(printf '%03o' $(($1 & 255)))\\$(printf '%03o' $(($1 >> 8 & 255)))\\$(printf '%03o' $(($1 >> 16 & 255)))\\$(printf '%03o' $(($1 >> 24 & 255)))"; }
 
 # record LOG_TEXT EXTRA [L]: uninstall data of version 2.01 (L defaults to the text's length).
