@@ -20,8 +20,12 @@ set(WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 
 add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh ${WINE_RUN} ${WINE_SERVER} start)
 add_test(NAME wine_prefix_stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh ${WINE_RUN} ${WINE_SERVER} stop)
-set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine LABELS wine)
-set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine)
+add_test(NAME wine_desktop_start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-desktop-keeper.sh ${WINE_RUN} start)
+add_test(NAME wine_desktop_stop COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-desktop-keeper.sh ${WINE_RUN} stop)
+set_tests_properties(wine_prefix_start wine_desktop_start PROPERTIES FIXTURES_SETUP wine LABELS wine)
+set_tests_properties(wine_desktop_start PROPERTIES DEPENDS wine_prefix_start)
+set_tests_properties(wine_prefix_stop wine_desktop_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine)
+set_tests_properties(wine_prefix_stop PROPERTIES DEPENDS wine_desktop_stop)
 
 # add_wine_test(NAME target [args...]): runs a test program under Wine.
 function(add_wine_test name target)

@@ -1,8 +1,7 @@
 #!/bin/sh
-# Creates the build's Wine prefix once and keeps a wineserver and Wine's
-# desktop running for the test run, so that each test program starts quickly
-# and finds the desktop. Starts the build's own X server (Xvfb) first: Wine's
-# desktop binds to the display it first sees.
+# Creates the build's Wine prefix once and keeps a wineserver running for the
+# test run, so that each test program starts quickly. Starts the build's own
+# X server (Xvfb) first: Wine's desktop binds to the display it first sees.
 # Usage: wine-prefix.sh WINE_RUN_SCRIPT WINESERVER start|stop
 set -eu
 run=$1 server=$2
@@ -14,18 +13,9 @@ xvfb_pid() {  # the running X server's process id, or nothing
   [ -s "$WINE_DISPLAY_FILE" ] && read -r _ pid <"$WINE_DISPLAY_FILE" \
     && kill -0 "$pid" 2>/dev/null && echo "$pid"
 }
-# The desktop keeper's process group (see below), ended with all its members.
-keeper_file=$WINE_DISPLAY_FILE.keeper
-stop_keeper() {
-  if [ -s "$keeper_file" ] && read -r group <"$keeper_file"; then
-    kill -- "-$group" 2>/dev/null || true
-  fi
-  rm -f "$keeper_file"
-}
 
 case "$3" in
 stop)
-  stop_keeper
   "$server" -k </dev/null >/dev/null 2>&1 || true
   pid=$(xvfb_pid) && kill "$pid"
   rm -f "$WINE_DISPLAY_FILE"
@@ -94,18 +84,3 @@ done
 # Fails when a server of this prefix is running already, which then serves.
 "$server" -p </dev/null >/dev/null 2>&1 || true
 [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-prefix: could not create $WINEPREFIX" >&2; exit 1; }
-# Wine closes its desktop a second after the last program on it has ended; a
-# program that starts just then can end up without one, and its windows never
-# show. One idle program stays on the desktop for the whole test run: cmd
-# waiting on ping, which waits a second between its echoes (wine-run.sh gives
-# programs no input to wait on). It runs in a process group of its own, whose
-# id it notes for the stop step.
-stop_keeper
-setsid sh -c 'echo $$ >"$1"; exec "$0" cmd /c "ping -n 99999999 127.0.0.1 >nul"' "$run" "$keeper_file" \
-  </dev/null >/dev/null 2>&1 &
-tries=0
-until [ -s "$keeper_file" ]; do
-  tries=$((tries + 1))
-  [ "$tries" -le 100 ] || { echo "wine-prefix: the desktop keeper did not start" >&2; exit 1; }
-  sleep 0.1
-done
