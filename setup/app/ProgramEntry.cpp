@@ -33,7 +33,7 @@ int RunUninstaller()
     }
 }
 
-int RunProgram(const std::function<int()>& InstallerMode)
+int RunProgram(int (*InstallerMode)())
 {
     // For the shell link and folder services.
     TComApartment Com;

@@ -38,24 +38,23 @@ void ForEachPass(const TSetupModel& Model, TAddPass AddPass)
     AddPass(nullptr);
 }
 
-TRegistryWrite StringValue(TRegistryRoot Root, const std::string& Key, const std::string& Name,
-                           const std::string& Text)
+// Appends an action on Key; the caller fills in the value.
+TRegistryWrite& AddRegistryAction(std::vector<TRegistryWrite>& Writes, TRegistryAction Action, TRegistryRoot Root,
+                                  const std::string& Key)
 {
-    TRegistryWrite Write;
+    TRegistryWrite& Write = Writes.emplace_back();
+    Write.Action = Action;
     Write.Root = Root;
     Write.Key = Key;
-    Write.Name = Name;
-    Write.Text = Text;
     return Write;
 }
 
-TRegistryWrite LoggedKey(TRegistryRoot Root, const std::string& Key)
+void AddStringValue(std::vector<TRegistryWrite>& Writes, TRegistryRoot Root, const std::string& Key,
+                    const std::string& Name, const std::string& Text)
 {
-    TRegistryWrite Write;
-    Write.Action = TRegistryAction::LogKey;
-    Write.Root = Root;
-    Write.Key = Key;
-    return Write;
+    TRegistryWrite& Write = AddRegistryAction(Writes, TRegistryAction::WriteString, Root, Key);
+    Write.Name = Name;
+    Write.Text = Text;
 }
 
 // "#42", "#$2A", "#0x2A": a DWORD value; anything else is a string.
@@ -80,23 +79,23 @@ void AddRegistryList(const TSetupModel& Model, const TStringList& List, TRegistr
         if (Key.empty())
             continue;
         const std::string Value = LineValue(Line);
-        TRegistryWrite Write = StringValue(Root, Key, ValueName, std::string());
+        TRegistryWrite& Write = AddRegistryAction(Writes, TRegistryAction::WriteString, Root, Key);
+        Write.Name = ValueName;
         if (IsDwordValue(Value, Write.Number))
             Write.Action = TRegistryAction::WriteDword;
         else
             Write.Text = Model.ExpandFolders(Value, Item);
-        Writes.push_back(std::move(Write));
     }
 }
 
 void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Writes)
 {
     const std::string VersionPath = Model.RegistryPath(Model.VersionKey);
-    Writes.push_back(LoggedKey(TRegistryRoot::CurrentUser, VersionPath));
-    Writes.push_back(LoggedKey(TRegistryRoot::LocalMachine, VersionPath));
-    Writes.push_back(StringValue(TRegistryRoot::LocalMachine, VersionPath, "Location", Model.ProgramFolder));
-    Writes.push_back(StringValue(TRegistryRoot::LocalMachine, VersionPath, "VersionString",
-                                 Model.ProductVersion().AsString()));
+    AddRegistryAction(Writes, TRegistryAction::LogKey, TRegistryRoot::CurrentUser, VersionPath);
+    AddRegistryAction(Writes, TRegistryAction::LogKey, TRegistryRoot::LocalMachine, VersionPath);
+    AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "Location", Model.ProgramFolder);
+    AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "VersionString",
+                   Model.ProductVersion().AsString());
     // A folder that is no full path is not stored for the next installation.
     for (size_t I = 0; I < Model.Folders.size(); ++I) {
         const std::string Folder = Model.ExpandFolders(Model.FolderValue(I), nullptr);
@@ -104,12 +103,12 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
             continue;
         std::string ValueName, KeyPath;
         Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
-        Writes.push_back(StringValue(TRegistryRoot::CurrentUser, KeyPath, ValueName, AddBackslash(Folder)));
+        AddStringValue(Writes, TRegistryRoot::CurrentUser, KeyPath, ValueName, AddBackslash(Folder));
     }
     if (!Model.PersonalizeOwner.empty()) {
         std::string ValueName, KeyPath;
         Model.SplitRegistryPath(Model.PersonalizeOwner, Model.VersionKey, nullptr, ValueName, KeyPath);
-        Writes.push_back(StringValue(TRegistryRoot::CurrentUser, KeyPath, ValueName, Model.OwnerName));
+        AddStringValue(Writes, TRegistryRoot::CurrentUser, KeyPath, ValueName, Model.OwnerName);
     }
     ForEachPass(Model, [&](const TSetupBundleItem* Item) {
         AddRegistryList(Model, Model.RegistrySettings, TRegistryRoot::CurrentUser, Item, Writes);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace SetupData {
@@ -263,11 +264,28 @@ void InflateEntry(TStream& Stream, int32_t DataLength, int32_t Size, const TByte
 
 std::vector<uint8_t> InflateEntryToMemory(TStream& Stream, const TEntryHeader& Entry)
 {
-    std::vector<uint8_t> Data;
-    InflateEntry(Stream, Entry.DataLength, Entry.Size, [&Data](const uint8_t* Bytes, size_t Count) {
-        Data.insert(Data.end(), Bytes, Bytes + Count);
-    });
-    return Data;
+    // Room is the vector grown past its filled bytes; a piece of room may be
+    // given again without being filled, when the decompressor needs more input.
+    class TMemoryTarget final : public TInflateTarget {
+    public:
+        std::vector<uint8_t> Data;
+        uint8_t* Space(size_t& Count) override
+        {
+            Count = std::min(Count, OutputChunk);
+            Data.resize(FFilled + Count);
+            return Data.data() + FFilled;
+        }
+        void Fill(size_t Count) override
+        {
+            FFilled += Count;
+            Data.resize(FFilled);
+        }
+
+    private:
+        size_t FFilled = 0;
+    } Target;
+    TEntryInflater().Inflate(Stream, Entry.DataLength, Entry.Size, Target);
+    return std::move(Target.Data);
 }
 
 }  // namespace SetupData

@@ -259,7 +259,7 @@ void TControl::SetFocus()
 void TControl::Command(WORD Code)
 {
     if (Code == BN_CLICKED && OnClick)
-        OnClick();
+        OnClick->Click(*this);
 }
 
 // TWinControl
@@ -327,7 +327,7 @@ void TCheckBox::SetChecked(bool Checked)
         return;
     SendMessageA(FHandle, BM_SETCHECK, Checked ? BST_CHECKED : BST_UNCHECKED, 0);
     if (OnClick)
-        OnClick();
+        OnClick->Click(*this);
 }
 
 // TProgressBar

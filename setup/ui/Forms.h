@@ -12,7 +12,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +33,16 @@ int ScaleDesigned(int Value);
 
 class TForm;
 class TWinControl;
+class TControl;
+
+// Told of the clicks on each control whose OnClick it is.
+class TClickListener {
+public:
+    virtual void Click(TControl& Sender) = 0;
+
+protected:
+    ~TClickListener() = default;
+};
 
 class TControl {
 public:
@@ -68,7 +77,7 @@ public:
     bool ParentFont = true;
     TFontStyle Font;
     int Tag = 0;
-    std::function<void()> OnClick;
+    TClickListener* OnClick = nullptr;
 
     // A click or notification reported by the system (WM_COMMAND).
     virtual void Command(WORD Code);

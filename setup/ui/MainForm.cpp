@@ -143,14 +143,10 @@ void TMainForm::DesignControls()
     ReadyReadmeCheck->SetChecked(true);
     ReadyStartCheck->SetChecked(true);
 
-    NextButton->OnClick = [this] { NextButtonClick(); };
-    BackButton->OnClick = [this] { BackButtonClick(); };
-    CancelButton->OnClick = [this] { CancelButtonClick(); };
-    Vst2InstallCheck->OnClick = [this] { Vst2InstallCheckClick(); };
-    DigiInstallCheck->OnClick = [this] { DigiInstallCheckClick(); };
-    DestBrowseButton->OnClick = [this] { DestBrowseButtonClick(); };
-    Vst2BrowseButton->OnClick = [this] { Vst2BrowseButtonClick(); };
-    DigiBrowseButton->OnClick = [this] { DigiBrowseButtonClick(); };
+    TControl* const Acting[] = {NextButton,       BackButton,       CancelButton,    Vst2InstallCheck,
+                                DigiInstallCheck, DestBrowseButton, Vst2BrowseButton, DigiBrowseButton};
+    for (TControl* Control : Acting)
+        Control->OnClick = this;
     RealizeFonts();
 }
 
@@ -193,7 +189,7 @@ void TMainForm::BuildPages()
                       BundleHeadingLabel->Width(), ScaleByTextHeight(24));
         MakeBold(Box);
         Box.Tag = static_cast<int>(I);
-        Box.OnClick = [this, &Box] { BundleItemCheckClick(Box); };
+        Box.OnClick = this;
         BundleItemChecks.push_back(&Box);
     }
 

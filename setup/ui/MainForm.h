@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class TMainForm : public TForm, public IInstallProgress {
+class TMainForm : public TForm, public IInstallProgress, private TClickListener {
 public:
     // Builds the window and the model; when the model cannot be built the
     // error is shown and the application told to terminate.
@@ -56,6 +56,9 @@ private:
     // The destination box's folder, ending in a backslash.
     std::string DestFolder() const;
 
+    // The buttons and check boxes that act; every other control with this
+    // form as its OnClick is a bundle item's box.
+    void Click(TControl& Sender) override;
     void NextButtonClick();
     void BackButtonClick();
     void CancelButtonClick();

@@ -180,6 +180,28 @@ bool TMainForm::CloseQuery()
     }
 }
 
+void TMainForm::Click(TControl& Sender)
+{
+    if (&Sender == NextButton)
+        NextButtonClick();
+    else if (&Sender == BackButton)
+        BackButtonClick();
+    else if (&Sender == CancelButton)
+        CancelButtonClick();
+    else if (&Sender == Vst2InstallCheck)
+        Vst2InstallCheckClick();
+    else if (&Sender == DigiInstallCheck)
+        DigiInstallCheckClick();
+    else if (&Sender == DestBrowseButton)
+        DestBrowseButtonClick();
+    else if (&Sender == Vst2BrowseButton)
+        Vst2BrowseButtonClick();
+    else if (&Sender == DigiBrowseButton)
+        DigiBrowseButtonClick();
+    else
+        BundleItemCheckClick(static_cast<TCheckBox&>(Sender));
+}
+
 void TMainForm::NextButtonClick()
 {
     // A click still queued when copying began reaches a hidden button.

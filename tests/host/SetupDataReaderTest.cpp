@@ -204,20 +204,41 @@ TEST(SetupDataReader, NestingBeyondAnyRealPathIsRefused)
 
 TEST(SetupDataReader, StreamsMustInflateToExactlyTheirSize)
 {
+    // Handed on in pieces (mksetup) and kept in memory (Setup): the same bytes or error.
     auto Inflate = [](const std::string& Stream, int32_t Size) -> std::string {
-        TMemoryStream S(std::vector<uint8_t>(Stream.begin(), Stream.end()));
-        std::string Out;
-        try {
-            InflateEntry(S, static_cast<int32_t>(Stream.size()), Size,
-                         [&](const uint8_t* D, size_t N) { Out.append((const char*)D, N); });
-        } catch (const EDecompressionError& E) {
-            return "error: " + E.Message;
-        }
-        return Out;
+        auto Outcome = [&](bool InMemory) -> std::string {
+            TMemoryStream S(std::vector<uint8_t>(Stream.begin(), Stream.end()));
+            const int32_t Length = static_cast<int32_t>(Stream.size());
+            std::string Out;
+            try {
+                if (InMemory) {
+                    TEntryHeader E{};
+                    E.DataLength = Length;
+                    E.Size = Size;
+                    const std::vector<uint8_t> Kept = InflateEntryToMemory(S, E);
+                    Out.assign(Kept.begin(), Kept.end());
+                } else {
+                    InflateEntry(S, Length, Size,
+                                 [&](const uint8_t* D, size_t N) { Out.append((const char*)D, N); });
+                }
+            } catch (const EDecompressionError& E) {
+                return "error: " + E.Message;
+            }
+            return Out;
+        };
+        const std::string HandedOn = Outcome(false);
+        EXPECT_EQ(Outcome(true), HandedOn);
+        return HandedOn;
     };
     const std::string Data(300000, 'q');
     const std::string Z = Compress(Data);
     EXPECT_EQ(Inflate(Z, 300000), Data);
+    // Empty stored blocks, more than one read of input, before the data:
+    // room given while nothing can be inflated into it yet.
+    std::string EmptyBlocks;
+    for (int I = 0; I < 14000; ++I)
+        EmptyBlocks.append("\0\0\0\xFF\xFF", 5);
+    EXPECT_EQ(Inflate(Z.substr(0, 2) + EmptyBlocks + Z.substr(2), 300000), Data);
     EXPECT_NE(Inflate(Z, 299999).find("longer than its recorded size"), std::string::npos);
     EXPECT_NE(Inflate(Z, 300001).find("shorter than its recorded size"), std::string::npos);
     EXPECT_NE(Inflate(Z.substr(0, Z.size() / 2), 300000).find("ends before"), std::string::npos);

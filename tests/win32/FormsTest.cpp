@@ -63,13 +63,16 @@ TEST(Forms, SettingACheckBoxClicksOnlyWhenTheStateChanges)
     TForm Form;
     Form.CreateForm("Check", 200, 100);
     TCheckBox& Box = Form.AddCheckBox(Form, TDesignRect{0, 0, 100, 16}, "&Box");
-    int Clicks = 0;
-    Box.OnClick = [&] { ++Clicks; };
+    struct TClickCounter final : TClickListener {
+        int Clicks = 0;
+        void Click(TControl&) override { ++Clicks; }
+    } Counter;
+    Box.OnClick = &Counter;
     Box.SetChecked(false);
-    EXPECT_EQ(Clicks, 0);
+    EXPECT_EQ(Counter.Clicks, 0);
     Box.SetChecked(true);
     Box.SetChecked(true);
-    EXPECT_EQ(Clicks, 1);
+    EXPECT_EQ(Counter.Clicks, 1);
     EXPECT_TRUE(Box.Checked());
 }
 

@@ -55,7 +55,7 @@ int InstallWithoutAsking(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    return RunProgram([&] { return InstallWithoutAsking(argc, argv); });
+    return RunProgram([] { return InstallWithoutAsking(__argc, __argv); });
 }
