@@ -152,22 +152,33 @@ bool Fail(const std::string& Why)
     return false;
 }
 
-BOOL CALLBACK AddVisibleTitle(HWND Window, LPARAM Param)
+// Every titled window, hidden and disabled ones too (a modal box that never
+// showed is one of them), with the page a visible one shows.
+BOOL CALLBACK AddTitledWindow(HWND Window, LPARAM Param)
 {
-    if (IsWindowVisible(Window)) {
-        DWORD Process = 0;
-        GetWindowThreadProcessId(Window, &Process);
-        *reinterpret_cast<std::string*>(Param) +=
-            "\n  \"" + ControlText(Window) + "\" (process " + std::to_string(Process) + ")";
-    }
+    char Title[512];
+    const int Length = GetWindowTextA(Window, Title, sizeof(Title));
+    if (Length <= 0 || IsOfClass(Window, "IME"))
+        return TRUE;
+    DWORD Process = 0;
+    GetWindowThreadProcessId(Window, &Process);
+    std::string& Text = *reinterpret_cast<std::string*>(Param);
+    Text += "\n  \"" + std::string(Title, Length) + "\" (process " + std::to_string(Process) + ")";
+    if (!IsWindowVisible(Window))
+        Text += " hidden";
+    if (!IsWindowEnabled(Window))
+        Text += " disabled";
+    if (IsWindowVisible(Window))
+        for (const std::string& Line : DescribeWindow(Window))
+            Text += "\n    " + Line;
     return TRUE;
 }
 
 // What the screen showed instead of a window waited for.
-std::string VisibleWindows()
+std::string TitledWindows()
 {
     std::string Titles;
-    EnumWindows(AddVisibleTitle, reinterpret_cast<LPARAM>(&Titles));
+    EnumWindows(AddTitledWindow, reinterpret_cast<LPARAM>(&Titles));
     return Titles.empty() ? " none" : Titles;
 }
 
@@ -281,7 +292,7 @@ bool Run(const TStep& Step)
         return true;
     if (!Window)
         return Fail("no window " + Name + " within " + std::to_string(Step.TimeoutMs) +
-                    " ms; the visible windows:" + VisibleWindows());
+                    " ms; the windows:" + TitledWindows());
     switch (Step.Verb) {
     case TVerb::Page:
         if (!PollUntil(Step.TimeoutMs, [&] { return ShowsText(Window, Step.Heading); }))
