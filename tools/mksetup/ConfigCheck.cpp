@@ -118,8 +118,9 @@ void CheckComponentFolders(const TSourceEntry& Root, const TSetupModel& Model, c
     }
 }
 
-// The side picture: one the installer's decoder cannot show is refused.
-void CheckPicture(const TSourceEntry& Root, bool PictureRequired)
+// The side picture: one the installer's decoder cannot show is refused, one
+// cut short (which the decoder finishes in grey) draws a warning.
+void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<std::string>& Warnings)
 {
     const TSourceEntry* Picture = FindTopLevel(Root, "Setup.jpg", false);
     if (!Picture) {
@@ -140,6 +141,12 @@ void CheckPicture(const TSourceEntry& Root, bool PictureRequired)
                                           "save it as an RGB JPEG");
         RefuseAt(Picture->SourcePath, E.Message);
     }
+    // Entropy-coded data holds no marker, so the picture's end marker follows
+    // its last scan's; metadata before the scans may hold either.
+    const size_t LastScan = Bytes.rfind("\xFF\xDA"), End = Bytes.rfind("\xFF\xD9");
+    if (End == std::string::npos || End < LastScan)
+        Warnings.push_back(WarningAt(Picture->SourcePath, "the picture is cut short (it lacks its end marker); "
+                                                          "the wizard shows the missing part grey"));
 }
 
 }  // namespace
@@ -179,7 +186,7 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
         ReadBundleItems(Model, *Bundle, Warnings);
     }
 
-    CheckPicture(Root, PictureRequired);
+    CheckPicture(Root, PictureRequired, Warnings);
     CheckComponentFolders(Root, Model, Ini, IniFile, Warnings);
     if (!IsOwnableRegistryKey(Model.RegistryPath(Model.FormatVersionKey(Version.Major, Version.Minor))))
         Warnings.push_back(WarningAt(At(IniFile, Ini.KeyLineNumber("Setup", "RegistryRoot")),
