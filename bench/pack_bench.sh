@@ -24,7 +24,7 @@ while [ "$i" -le "$repeats" ]; do
   for jobs in 1 2; do
     times > "$work/pack-times-0"
     start=$(now)
-    "$mksetup" build "$product" --dat -o "$work/pack-$jobs.dat" --version 1.00 --date 2024-01-01 \
+    "$mksetup" build "$product" --dat -o "$work/pack-$jobs.dat" --version 1.00 --no-picture --date 2024-01-01 \
       --jobs "$jobs" > "$work/pack-$jobs.out" 2>&1 || { cat "$work/pack-$jobs.out" >&2; exit 1; }
     end=$(now)
     times > "$work/pack-times-1"

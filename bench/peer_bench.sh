@@ -81,7 +81,7 @@ nsis_script "$empty" x86-unicode "$work/peer-empty32.exe" > "$work/peer-empty32.
 makensis -V1 "$work/peer-empty.nsi" > /dev/null
 makensis -V1 "$work/peer-empty32.nsi" > /dev/null
 pack_ours() {
-  "$mksetup" build "$1" --stub "$install_bench" -o "$2" --version 1.00 --date 2024-01-01 --jobs 2 \
+  "$mksetup" build "$1" --stub "$install_bench" -o "$2" --version 1.00 --no-picture --date 2024-01-01 --jobs 2 \
     > "$2.out" 2>&1 || { cat "$2.out" >&2; exit 1; }
 }
 pack_ours "$empty" "$work/ours-empty.exe"

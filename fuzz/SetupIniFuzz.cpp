@@ -4,6 +4,7 @@
 // installer builds and uses it, on a machine with an earlier installation.
 // Any failure must be one of the project's exceptions.
 #include "ConfigCheck.h"
+#include "TextEncoding.h"
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
@@ -132,7 +133,12 @@ void CheckAsPacker(const std::string& Ini, const std::string* Bundle)
     TProgramVersion Version;
     Version.SetAsString("2.01");
     try {
-        CheckConfiguration(Root, Version);
+        // As the packer reads them: converted to Windows-1252 first.
+        for (TSourceEntry& Entry : Root.Children) {
+            Entry.Converted = ToCp1252Text(ReadBytes(Entry), Entry.SourcePath);
+            Entry.Size = int64_t(Entry.Converted->size());
+        }
+        CheckConfiguration(Root, Version, false);
     } catch (const EPackError&) {
     }
 }

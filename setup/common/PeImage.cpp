@@ -41,6 +41,16 @@ bool FindOptionalHeader(TStream& Image, int64_t& Optional)
 
 }  // namespace
 
+bool ReadCharacteristics(TStream& Image, uint16_t& Characteristics)
+{
+    int64_t Optional;
+    uint8_t B[2];
+    if (!FindOptionalHeader(Image, Optional) || !ReadAt(Image, Optional - 2, B, 2, Image.Size()))
+        return false;
+    Characteristics = static_cast<uint16_t>(B[0] | B[1] << 8);
+    return true;
+}
+
 uint32_t ComputeChecksum(TStream& Image, int64_t ChecksumFieldPos)
 {
     const int64_t Size = Image.Size();

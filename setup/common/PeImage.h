@@ -17,6 +17,12 @@ constexpr int Pe32DataDirectoryPos = 96;   // in the optional header
 constexpr int Pe32PlusDataDirectoryPos = 112;
 constexpr int SecurityDirectoryIndex = 4;  // IMAGE_DIRECTORY_ENTRY_SECURITY
 constexpr int CheckSumPos = 64;            // in the optional header, both widths
+// Bits of the COFF header's characteristics, the word before the optional header.
+constexpr uint16_t ExecutableImageFlag = 0x0002, DllFlag = 0x2000;
+
+// The characteristics of the PE image in the stream; false when it holds none.
+// The position is not kept.
+bool ReadCharacteristics(TStream& Image, uint16_t& Characteristics);
 
 // A copy of a program cut at FileLength loses an Authenticode signature that
 // lay behind that point. When the image's certificate table does not lie

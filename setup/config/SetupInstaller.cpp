@@ -50,7 +50,11 @@ std::unique_ptr<TStream> TSetupInstaller::OpenSetupFile(const std::string& FileN
 TStringList TSetupInstaller::LoadSetupFileLines(const std::string& FileName) const
 {
     const std::unique_ptr<TStream> Stream = OpenSetupFile(FileName);
-    return SplitLines(ReadAll(*Stream));
+    std::string Text = ReadAll(*Stream);
+    // Editors save UTF-8 with a byte order mark, which would spoil the first line.
+    if (Text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        Text.erase(0, 3);
+    return SplitLines(Text);
 }
 
 TBitmapImage TSetupInstaller::LoadPicture() const

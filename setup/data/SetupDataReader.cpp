@@ -49,22 +49,22 @@ THeader ReadHeader(TStream& Stream)
     return Header;
 }
 
-bool IsSafeEntryName(const char* Name, size_t Length)
+TNameFault EntryNameFault(const char* Name, size_t Length)
 {
     if (Length == 0 || Length > MaxNameLength)
-        return false;
+        return TNameFault::Length;
     if ((Length == 1 && Name[0] == '.') || (Length == 2 && Name[0] == '.' && Name[1] == '.'))
-        return false;
+        return TNameFault::DotName;
     for (size_t I = 0; I < Length; ++I) {
         const unsigned char C = static_cast<unsigned char>(Name[I]);
         if (C < 32 || C == 127 || std::strchr("\\/:*?\"<>|", C))
-            return false;
+            return TNameFault::Character;
     }
     // Windows drops a trailing dot or blank, so the file would get another
     // name than the one logged; and a device name (NUL, COM1.txt) opens the
     // device, not a file.
     if (Name[Length - 1] == '.' || Name[Length - 1] == ' ')
-        return false;
+        return TNameFault::TrailingDotOrBlank;
     const std::string Whole(Name, Length);
     std::string Base = Whole.substr(0, Whole.find('.'));
     while (!Base.empty() && Base.back() == ' ')
@@ -74,12 +74,14 @@ bool IsSafeEntryName(const char* Name, size_t Length)
     static const char* const Devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
     for (const char* Device : Devices)
         if (Base == Device)
-            return false;
+            return TNameFault::DeviceName;
     // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits of
     // Windows-1252 (0xB9, 0xB2, 0xB3).
     const bool Port = Base.size() == 4 && (Base.compare(0, 3, "COM") == 0 || Base.compare(0, 3, "LPT") == 0);
     const unsigned char Digit = static_cast<unsigned char>(Port ? Base[3] : 0);
-    return !((Digit >= '1' && Digit <= '9') || Digit == 0xB9 || Digit == 0xB2 || Digit == 0xB3);
+    return (Digit >= '1' && Digit <= '9') || Digit == 0xB9 || Digit == 0xB2 || Digit == 0xB3
+               ? TNameFault::DeviceName
+               : TNameFault::None;
 }
 
 std::string EntryName(const TEntryHeader& Entry)

@@ -25,8 +25,13 @@ uint32_t StreamAdler32(TStream& Stream, int64_t Count);
 // the checksum of the bytes behind it. Leaves the stream just behind the header.
 THeader ReadHeader(TStream& Stream);
 
-// Whether Name is one plain path component that is safe to create.
-bool IsSafeEntryName(const char* Name, size_t Length);
+// Which rule of a plain path component that is safe to create Name breaks.
+enum class TNameFault { None, Length, DotName, Character, TrailingDotOrBlank, DeviceName };
+TNameFault EntryNameFault(const char* Name, size_t Length);
+inline bool IsSafeEntryName(const char* Name, size_t Length)
+{
+    return EntryNameFault(Name, Length) == TNameFault::None;
+}
 std::string EntryName(const TEntryHeader& Entry);
 
 // Reads one entry header of a level that ends at LevelEnd (absolute position)

@@ -174,7 +174,7 @@ TEST(Packer, BadInputsNameTheOffendingFile)
          },
          "only in letter case"},
         {"backslash", [](const fs::path& D) { WriteText(D / "Main" / "a\\b", ""); },
-         "not a valid Windows file name"},
+         "Windows refuses the name: it holds a control character or one of"},
     };
     for (auto& C : Cases) {
         TempDir T;

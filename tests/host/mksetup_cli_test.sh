@@ -15,8 +15,13 @@ cp "$(dirname "$0")/../../examples/echo/Setup.jpg" "$P/"
 head -c 100000 /dev/urandom > "$P/Main/Echo.dll"
 printf 'manual' > "$P/Main/Docs/Manual.txt"
 : > "$P/Main/Empty.txt"
-# A stand-in program image: an MZ header is all the packer looks at.
-{ printf 'MZ'; head -c 4094 /dev/zero; } > "$T/stub.exe"
+# Stand-ins for programs, 4096 bytes: an MZ header pointing at a PE header
+# whose characteristics are $2 (0x0102: an executable; 0x2102: a DLL).
+pe_image() {  # FILE CHARACTERISTICS-AS-PRINTF-OCTAL
+  { printf 'MZ'; head -c 58 /dev/zero; printf '\100\000\000\000PE\000\000'; head -c 18 /dev/zero
+    printf "$2"; head -c 4008 /dev/zero; } > "$1"
+}
+pe_image "$T/stub.exe" '\002\001'
 
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/Setup.exe" --version 2.01 --stub "$T/stub.exe" --date "2024-05-01 10:30"
 grep -q "6 files" "$T/out" || fail "summary: $(cat "$T/out")"
@@ -57,10 +62,44 @@ cmp "$T/Setup.exe" "$T/before.exe" || fail "failed build changed the output"
 [ -z "$(ls "$T" | grep '\.tmp')" ] || fail "temporary file left behind"
 printf 'Licence\n' > "$P/Setup.lic"
 
-expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version 2.01 --stub "$T/Setup.exe"
-grep -q "already carries setup data" "$T/err" || fail "packed stub accepted"
-expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version abc --stub "$T/stub.exe"
-grep -q "'abc' is not a valid version number" "$T/err" || fail "bad version"
+# --stub takes the bare installer program only.
+pe_image "$T/plugin.dll" '\002\041'
+{ printf 'MZ'; head -c 4094 /dev/zero; } > "$T/mz-only.exe"
+cp "$T/stub.exe" "$T/Uninst.exe"
+printf '\001' | dd of="$T/Uninst.exe" bs=1 seek=52 conv=notrunc 2>/dev/null
+while IFS='|' read -r stub what; do
+  expect_rc 1 "$MKSETUP" build "$P" -o "$T/x.exe" --version 2.01 --stub "$T/$stub"
+  grep -qF "$T/$stub: --stub takes the bare Setup.exe, the installer program without setup data; this is $what" "$T/err" \
+    || fail "stub $stub: $(cat "$T/err")"
+  [ ! -e "$T/x.exe" ] || fail "stub $stub: output written"
+done <<'CASES'
+plugin.dll|a DLL
+mz-only.exe|no Windows program
+Setup.exe|an installer that already carries setup data
+Uninst.exe|an uninstaller
+CASES
+
+# Version texts: taken when they read back as written, else refused saying
+# what they would read as.
+while IFS='|' read -r text verdict; do
+  if [ "$verdict" = ok ]; then
+    expect_rc 0 "$MKSETUP" build "$P" -o "$T/v.dat" --dat --version "$text"
+  else
+    expect_rc 1 "$MKSETUP" build "$P" -o "$T/v.dat" --dat --version "$text"
+    grep -qF "mksetup: --version \"$text\" $verdict" "$T/err" || fail "version $text: $(cat "$T/err")"
+  fi
+done <<'CASES'
+2.01|ok
+2.01 beta 3|ok
+2.01 beta 3 (press preview)|ok
+2.1|ok
+2|ok
+1.20.1|would read as 1.20: a version is a major number, a point, one digit of minor and one of release number (2.01)
+1.200|would read as 1.20:
+1.20 beta|would read as 1.20:
+1.20-beta3|would read as 1.20:
+abc|is no version:
+CASES
 
 # A shared machine: mksetup writes only files it makes new, never through a
 # link someone planted where it writes, packs no link, and a run that fails
@@ -95,58 +134,159 @@ expect_rc 1 limited "$MKSETUP" extract "$T/Setup.exe" "$T/limited"
 [ -f "$T/limited/Main/Docs/Manual.txt" ] || fail "extraction failed before the large file"
 [ ! -e "$T/limited/Main/Echo.dll" ] || fail "failed extraction left a partial file"
 
-# The configuration is checked with the installer's own reader before packing.
+# The configuration is checked with the installer's own reader before
+# packing; what it reports reads as compilers print it, FILE:LINE: KIND: TEXT.
 cp "$P/Setup.ini" "$T/good.ini"
-check_config() {  # expected-rc grep-pattern
+check_config() {  # expected-rc expected-line
   expect_rc "$1" "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
-  grep -q -- "$2" "$T/err" || fail "config check: wanted '$2', got: $(cat "$T/err")"
+  grep -qF -- "$P/$2" "$T/err" || fail "config check: wanted '$P/$2', got: $(cat "$T/err")"
 }
 printf '[Setup]\nProductName=Echo\nDefaultFolder=Echo\n' > "$P/Setup.ini"
-check_config 1 "Setup.ini: Invalid configuration in Setup.ini: \\[Setup\\] RegistryRoot is missing or empty"
-printf '[Setup]\nRegistryRoot=X\nDefaultFolder=Echo %%s\n' > "$P/Setup.ini"
-check_config 1 "Setup.ini:3: Format 'Echo %s' invalid or incompatible with argument"
+check_config 1 "Setup.ini: error: Invalid configuration in Setup.ini: [Setup] RegistryRoot is missing or empty"
 printf '[Setup]\nRegistryRoot=X\nDefaultFolder=E\nIsBundle=1\nBundleRegistryRoot=Y\n' > "$P/Setup.ini"
-check_config 1 "BundleInfo.ini: missing"
-printf 'Echo=2.01\nReverb=1.60\n' > "$P/BundleInfo.ini"
-check_config 1 "BundleInfo.ini:2: Invalid argument to time encode"
-printf 'Echo=beta,Brindle Echo\n' > "$P/BundleInfo.ini"
-check_config 1 "BundleInfo.ini:1: 'beta' is not a valid version number"
-rm "$P/BundleInfo.ini"
+check_config 1 "BundleInfo.ini: error: missing"
+# Each case: lines put into good.ini after its line 4 (in [Setup], before
+# [Components]), the exit code, and a line the check prints.
+while IFS='|' read -r lines rc message; do
+  printf '%b\n' "$lines" | sed "4r /dev/stdin" "$T/good.ini" > "$P/Setup.ini"
+  check_config "$rc" "$message"
+done <<'CASES'
+ProductNmae=Echo|0|Setup.ini:5: warning: unknown key "ProductNmae" in [Setup]; did you mean "ProductName"?
+Publisher=Brindle\nShortcutFolder=Brindle\nIsBundle=yes|0|Setup.ini:7: warning: IsBundle=yes is no number, so the default applies: write 1 for on, 0 for off
+[Component]|0|Setup.ini:5: warning: unknown section [Component], which the installer ignores; did you mean "Components"?
+[Pages]\nVstPluginFolder|0|Setup.ini:6: warning: no "=" in this line of [Pages]; the installer ignores it
+[Complete]\nReadMe=$ProgramFolder\\Readme.txt\nProdukt=Echo.exe|0|Setup.ini:7: warning: unknown key "Produkt" in [Complete]; did you mean "Product"?
+[Components]\nMain=$ProgramFolder|0|Setup.ini:5: warning: [Components] appears again at line 7; only the last one counts, so the lines of this one are ignored
+[Shortcuts]\nStartMenue=$ProgramFolder\\Readme.txt|0|Setup.ini:6: warning: unknown link place "StartMenue" in [Shortcuts], which the installer ignores: write StartMenu or Desktop; did you mean "StartMenu"?
+[Folders]\nPresets=$ProgramFolders\\Presets|0|Setup.ini:6: warning: unknown variable "$ProgramFolders": the installer reads it as "$ProgramFolder" followed by "s"
+[RegistrySettings]\nPresets=$Documnets\\Presets|0|Setup.ini:6: warning: unknown variable "$Documnets", which stays as written; did you mean "$Documents"?
+[RegistrySettings]\nPresets=%Preset\\x\n[Folders]\nPresets=$Documents|0|Setup.ini:6: warning: unknown variable "%Preset", which stays as written; did you mean "%Presets"?
+[CallLibraries]\nInit=$ProgramFolder\\a.dll;$ProgramFolder\\b.dll|0|Setup.ini:6: warning: "$ProgramFolder" stands twice in "$ProgramFolder\a.dll;$ProgramFolder\b.dll"; the installer replaces only its first occurrence and leaves the second as written
+[ComponentsOptions]\nMain=NoOverWrite|0|Setup.ini:6: warning: unknown option "NoOverWrite" in [ComponentsOptions]: the one option is NoOverwrite, letter case as written; did you mean "NoOverwrite"?
+[ComponentsOptions]\nmain=NoOverwrite|0|Setup.ini:6: warning: [ComponentsOptions] names "main", which no [Components] line names as written (letter case counts); did you mean "Main"?
+DefaultFolder=Echo %s|1|Setup.ini:5: error: Format 'Echo %s' invalid or incompatible with argument: in [Setup] DefaultFolder, %d stands for the major version and %% for a percent sign
+CASES
+# What the vendor meant passes without a word: known names in any letter
+# case where the installer ignores it, numbers written "$2A", each folder
+# variable once, a caption with text variables.
+printf '%s\n' '[setup]' 'productname=Echo' 'RegistryRoot=Software\Brindle\Echo' 'DefaultFolder=E %d' \
+  'ignoreminorversion=$0' '[Components]' 'Main=$ProgramFolder' '[Folders]' 'Presets=$Documents\P' \
+  '[RegistrySettings]' 'Size=#$2A' 'Presets\Path=%Presets' '[ComponentsOptions]' 'Main=NoOverwrite' \
+  '[Shortcuts]' 'desktop=$ProgramFolder\Readme.txt,$FullProductName Readme' > "$P/Setup.ini"
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
+[ ! -s "$T/err" ] || fail "a correct configuration drew: $(cat "$T/err")"
+# --strict: a warning fails the build, and no output is left behind.
+sed 's/^ProductName=/ProductNmae=/' "$T/good.ini" > "$P/Setup.ini"
+expect_rc 1 "$MKSETUP" build "$P" -o "$T/strict.exe" --version 2.01 --stub "$T/stub.exe" --strict
+grep -q 'Setup.ini:2: warning: unknown key "ProductNmae"' "$T/err" && grep -q -- "--strict" "$T/err" \
+  || fail "--strict: $(cat "$T/err")"
+[ -z "$(ls "$T" | grep strict)" ] || fail "--strict left $(ls "$T" | grep strict)"
+cp "$T/good.ini" "$P/Setup.ini"
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/strict.exe" --version 2.01 --stub "$T/stub.exe" --strict
+
+# Bundles: BundleInfo.ini as the installer reads it, each item's version
+# read back as written and fit to be a time of day, each item's folders.
+printf '%s\n' '[Setup]' 'RegistryRoot=X' 'DefaultFolder=E' 'IsBundle=1' 'BundleRegistryRoot=Y' \
+  '[Components]' 'Main $BundleItem=$ProgramFolder' > "$P/Setup.ini"
+mkdir "$P/Main Echo"
+while IFS='|' read -r lines rc message; do
+  printf '%b' "$lines" > "$P/BundleInfo.ini"
+  check_config "$rc" "$message"
+done <<'CASES'
+|1|BundleInfo.ini: error: lists no product, so the wizard's bundle page could never be left
+Echo=2.01\nReverb=1.60\n|1|BundleInfo.ini:2: error: version 1.60 of "Reverb" is above 23.59: the installer dates an item's files with its version as the time of day (2.01 as 02:01)
+Echo=1.20.1\n|1|BundleInfo.ini:1: error: "1.20.1" would read as 1.20
+Echo=beta,Brindle Echo\n|1|BundleInfo.ini:1: error: "beta" is no version
+[Products]\nEcho=2.01\n|0|BundleInfo.ini:1: warning: not an item, so the installer ignores it
+Echo=2.01\nReverb=1.10\n|0|Setup.ini:7: warning: [Components] folder "Main $BundleItem" is "Main Reverb" for the item "Reverb", which the product folder does not have
+CASES
+rm -r "$P/BundleInfo.ini" "$P/Main Echo"
 { cat "$T/good.ini"; printf 'Missing=$ProgramFolder\n'; } > "$P/Setup.ini"
-check_config 0 "Setup.ini:7: warning: \\[Components\\] names the folder \"Missing\""
+check_config 0 "Setup.ini:7: warning: [Components] names the folder \"Missing\""
 # Lines that can only give a relative path, which the installer passes over
 # (an error), and a caption that a file name cannot hold (a warning).
-while IFS='|' read -r line pattern; do
+while IFS='|' read -r line shown; do
   { cat "$T/good.ini"; printf '%s\n' "$line"; } > "$P/Setup.ini"
-  check_config 1 "Setup.ini:7: \\[Components\\] \"$pattern\" is no full path and would be passed over"
+  check_config 1 "Setup.ini:7: error: [Components] \"$shown\" is no full path and would be passed over"
 done <<'CASES'
-Main=Brindle\Echo|Brindle\\Echo
-Main=\Brindle|\\Brindle
+Main=Brindle\Echo|Brindle\Echo
+Main=\Brindle|\Brindle
 Main=C:Brindle|C:Brindle
 CASES
 { cat "$T/good.ini"; printf '[Folders]\nPresets=Presets\n'; } > "$P/Setup.ini"
-check_config 1 'Setup.ini:8: \[Folders\] "Presets" is no full path'
+check_config 1 'Setup.ini:8: error: [Folders] "Presets" is no full path'
 { cat "$T/good.ini"; printf '[Shortcuts]\nStartMenu=Readme.txt,Readme\n'; } > "$P/Setup.ini"
-check_config 1 'Setup.ini:8: \[Shortcuts\] "Readme.txt" is no full path'
+check_config 1 'Setup.ini:8: error: [Shortcuts] "Readme.txt" is no full path'
 { cat "$T/good.ini"; printf '[Shortcuts]\nDesktop=$ProgramFolder\\Readme.txt,$ProductName: Notes?\n'; } > "$P/Setup.ini"
-check_config 0 'Setup.ini:8: warning: \[Shortcuts\] caption "Echo: Notes?" holds characters that a file name cannot; the link is named "Echo_ Notes_"'
+check_config 0 'Setup.ini:8: warning: [Shortcuts] caption "Echo: Notes?" holds characters that a file name cannot; the link is named "Echo_ Notes_"'
 sed 's/^RegistryRoot=.*/RegistryRoot=Software\\Microsoft\\Echo/' "$T/good.ini" > "$P/Setup.ini"
-check_config 0 'Setup.ini:3: warning: \[Setup\] RegistryRoot "Software\\Microsoft\\Echo" lies where the uninstaller never deletes keys'
+check_config 0 'Setup.ini:3: warning: [Setup] RegistryRoot "Software\Microsoft\Echo" lies where the uninstaller never deletes keys'
 # Full paths and folder variables pass without a word.
 { cat "$T/good.ini"; printf 'Main=D:\\Echo\nMain=\\\\server\\share\\Echo\nMain=%%Presets\\x\n[Folders]\nPresets=$Documents\\P\n[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt\n'; } > "$P/Setup.ini"
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
-grep -q "full path\|caption" "$T/err" && fail "full paths reported: $(cat "$T/err")"
+[ ! -s "$T/err" ] || fail "full paths reported: $(cat "$T/err")"
 cp "$T/good.ini" "$P/Setup.ini"
-# The side picture: a warning when it is missing, an error when it is no JPEG
-# or larger than the installer decodes (a header claiming 43690 x 32769).
+
+# Texts in the encodings editors save, packed as Windows-1252: Setup.lic in
+# each (the bytes given in printf's octal), read back by extract.
+utf8='Lizenz f\303\274r Echo \342\202\254\nZeile 2\n'
+while IFS='|' read -r name bom convert; do
+  { printf "$bom"; printf "$utf8" | iconv -f UTF-8 -t "$convert"; } > "$P/Setup.lic"
+  expect_rc 0 "$MKSETUP" build "$P" -o "$T/enc.dat" --dat --version 2.01
+  rm -rf "$T/enc"
+  expect_rc 0 "$MKSETUP" extract "$T/enc.dat" "$T/enc"
+  printf 'Lizenz f\374r Echo \200\nZeile 2\n' | cmp - "$T/enc/Setup.lic" || fail "licence in $name"
+done <<'CASES'
+UTF-8||UTF-8
+UTF-8 with BOM|\357\273\277|UTF-8
+UTF-16 LE with BOM|\377\376|UTF-16LE
+UTF-16 BE with BOM|\376\377|UTF-16BE
+UTF-16 LE||UTF-16LE
+UTF-16 BE||UTF-16BE
+Windows-1252||WINDOWS-1252
+CASES
+# A Setup.ini with a byte order mark reads as without one.
+{ printf '\357\273\277'; cat "$T/good.ini"; } > "$P/Setup.ini"
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/enc.dat" --dat --version 2.01
+rm -rf "$T/enc"
+expect_rc 0 "$MKSETUP" extract "$T/enc.dat" "$T/enc"
+cmp "$T/good.ini" "$T/enc/Setup.ini" || fail "Setup.ini with a byte order mark"
+cp "$T/good.ini" "$P/Setup.ini"
+# A character that Windows-1252 has no place for is refused, named, at its line.
+printf 'Licence\nTick \342\234\223 here\n' > "$P/Setup.lic"
+check_config 1 'Setup.lic:2: error: the character U+2713 "✓" has no place in Windows-1252'
+printf 'Licence\nSmile \360\237\230\200\n' | iconv -f UTF-8 -t UTF-16 > "$P/Setup.lic"
+check_config 1 'Setup.lic:2: error: the character U+1F600 "😀" has no place in Windows-1252'
+printf 'Licence\n' > "$P/Setup.lic"
+
+# Names Windows refuses, each saying which rule it breaks.
+while IFS='|' read -r name rule; do
+  : > "$P/Main/$name"
+  expect_rc 1 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
+  grep -qF "Main/$name: Windows refuses the name: $rule" "$T/err" || fail "name $name: $(cat "$T/err")"
+  rm "$P/Main/$name"
+done <<'CASES'
+COM1.txt|it is a device name
+Notes.|it ends in a dot or blank, which Windows drops
+a?b|it holds a control character or one of \ / : * ? " < > |
+CASES
+
+# The side picture: missing, it fails the build unless --no-picture says it
+# ships beside Setup.exe; a file the installer's decoder cannot show fails it.
 mv "$P/Setup.jpg" "$T/Setup.jpg"
-check_config 0 "Setup.jpg: warning: missing"
+check_config 1 "Setup.jpg: error: missing; the wizard cannot open without its side picture"
+expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe" --no-picture
+[ ! -s "$T/err" ] || fail "--no-picture: $(cat "$T/err")"
 printf 'GIF89a' > "$P/Setup.jpg"
-check_config 1 "Setup.jpg: Not a JPEG file"
+check_config 1 "Setup.jpg: error: Not a JPEG file"
+cp "$(dirname "$0")/cmyk.jpg" "$P/Setup.jpg"
+check_config 1 "Setup.jpg: error: the picture's colours are CMYK, which the installer cannot show: save it as an RGB JPEG"
+head -c 2000 "$T/Setup.jpg" > "$P/Setup.jpg"
+check_config 0 "Setup.jpg: warning: the picture is cut short (it lacks its end marker); the wizard shows the missing part grey"
 cp "$T/Setup.jpg" "$P/Setup.jpg"
 frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$P/Setup.jpg" | head -n 1 | cut -d: -f1)
 printf '\200\001\252\252' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null
-check_config 1 "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
+check_config 1 "Setup.jpg: error: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
 mv "$T/Setup.jpg" "$P/Setup.jpg"
 
 # What an installation would do with the default answers, on a machine
@@ -234,7 +374,7 @@ expect_rc 2 "$MKSETUP" build "$P"
 expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --bogus
 expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --date yesterday
 expect_rc 0 "$MKSETUP" --help
-for opt in -o --version --stub --date --dat --jobs plan list verify extract; do
+for opt in -o --version --stub --date --dat --jobs --strict --no-picture plan list verify extract; do
   grep -q -- "$opt" "$T/out" || fail "--help does not mention $opt"
 done
 echo "mksetup command line: all checks passed"

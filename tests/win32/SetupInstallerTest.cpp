@@ -150,9 +150,11 @@ TEST_F(SetupInstallerTest, BundleInfoAndPicture)
 {
     const std::string Jpeg = ReadFileText(SAMPLE_DIR "\\Setup.jpg");
     ASSERT_FALSE(Jpeg.empty());
-    Pack(BaseSetup + "IsBundle=1\r\nBundleRegistryRoot=Software\\Brindle Test\r\n"
-                     "BundleItemName=Brindle $BundleItem\r\n" + BaseLists,
-         true, "2.01", {TPayloadNode::File("BundleInfo.ini", "Echo=2.01,Brindle Echo\r\nReverb=1.10\r\n")});
+    // Both texts as an editor saves them in UTF-8, with a byte order mark.
+    const std::string Bom = "\xEF\xBB\xBF";
+    Pack(Bom + BaseSetup + "IsBundle=1\r\nBundleRegistryRoot=Software\\Brindle Test\r\n"
+                           "BundleItemName=Brindle $BundleItem\r\n" + BaseLists,
+         true, "2.01", {TPayloadNode::File("BundleInfo.ini", Bom + "Echo=2.01,Brindle Echo\r\nReverb=1.10\r\n")});
     {
         TSetupInstaller M;
         ASSERT_EQ(M.BundleItemCount(), 2u);

@@ -242,7 +242,7 @@ if mount -t tmpfs -o size=2m faults "$Drive" 2>"$T/mount.txt"; then
   while [ $i -lt $count ]; do printf x > "$P/Main/Docs/$i.txt"; i=$((i + 1)); done
   head -c $zeta /dev/urandom > "$P/Main/Zeta.dat"
   cp "$P/Main/Zeta.dat" "$T/full-new/Echo/"
-  "$MKSETUP" build "$P" -o "$T/Full.exe" --stub "$PROBE" --version 2.01 >/dev/null
+  "$MKSETUP" build "$P" -o "$T/Full.exe" --stub "$PROBE" --version 2.01 --no-picture >/dev/null
   "$MKSETUP" list "$T/Full.exe" | grep -n 'Zeta.dat\|Docs' | head -n 2 > "$T/full-order.txt"
   head -n 1 "$T/full-order.txt" | grep -q Docs || fail "disk full: Zeta.dat is not packed after Docs"
   snapshot "$Drive"

@@ -39,13 +39,13 @@ run_probe() {  # exe dest [--resource NAME]
 }
 
 # Appended to the program.
-"$MKSETUP" build "$P" -o "$T/packed.exe" --stub "$PROBE" --version "3.02 beta 1" >/dev/null
+"$MKSETUP" build "$P" -o "$T/packed.exe" --stub "$PROBE" --version "3.02 beta 1" --no-picture >/dev/null
 run_probe "$T/packed.exe" "$T/appended"
 
 # Setup.dat beside a program whose payload offset is 0, then negative.
 mkdir -p "$T/dat"
 cp "$PROBE" "$T/dat/probe.exe"
-"$MKSETUP" build "$P" -o "$T/dat/Setup.dat" --dat --version "3.02 beta 1" >/dev/null
+"$MKSETUP" build "$P" -o "$T/dat/Setup.dat" --dat --version "3.02 beta 1" --no-picture >/dev/null
 run_probe "$T/dat/probe.exe" "$T/fromdat"
 printf '\377\377\377\377' | dd of="$T/dat/probe.exe" bs=1 seek=48 conv=notrunc 2>/dev/null
 run_probe "$T/dat/probe.exe" "$T/negative"

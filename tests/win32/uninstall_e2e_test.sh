@@ -22,7 +22,7 @@ printf '[Shortcuts]\r\nStartMenu=$ProgramFolder\\Readme.txt,$ProductName Readme\
 printf 'Licence\r\n' > "$P/Setup.lic"
 printf 'readme' > "$P/Main/Readme.txt"
 printf 'manual' > "$P/Main/Docs/Manual.txt"
-"$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$PROBE" --version 1.00 >/dev/null
+"$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$PROBE" --version 1.00 --no-picture >/dev/null
 
 # "100% Sound" holds a "%", which cmd would expand in the batch file.
 Base="$T/Programs/100% Sound"
@@ -109,7 +109,7 @@ printf '[Setup]\r\nProductName=Brindle Second\r\nRegistryRoot=Software\\Brindle 
 printf '[Components]\r\nMain=$ProgramFolder\r\n' >> "$P2/Setup.ini"
 printf 'Licence\r\n' > "$P2/Setup.lic"
 printf 'readme' > "$P2/Main/Readme.txt"
-"$MKSETUP" build "$P2" -o "$T/Second.exe" --stub "$PROBE" --version 1.00 >/dev/null
+"$MKSETUP" build "$P2" -o "$T/Second.exe" --stub "$PROBE" --version 1.00 --no-picture >/dev/null
 Base2="$T/Programs/Brindle Second"
 Dest2="$Base2/Echo"
 "$WINE_RUN" "$T/Second.exe" "$(win "$Dest2")" > "$T/second-install.txt" 2>&1 \

@@ -20,7 +20,7 @@ printf '[Components]\r\nMain=$ProgramFolder\r\n[RegistrySettings]\r\nOptions\\An
 printf 'Licence\r\n' > "$P/Setup.lic"
 printf 'readme' > "$P/Main/Readme.txt"
 printf 'manual' > "$P/Main/Docs/Manual.txt"
-"$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$PROBE" --version 1.00 >/dev/null 2>&1
+"$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$PROBE" --version 1.00 --no-picture >/dev/null 2>&1
 
 Base=$T/Programs
 Dest=$Base/Brindle/Echo

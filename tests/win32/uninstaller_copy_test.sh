@@ -18,7 +18,7 @@ mkdir -p "$P/Main/Docs"
 cp "$FIXTURE/Setup.ini" "$FIXTURE/Setup.lic" "$P/"
 cp "$FIXTURE/Echo.dll" "$P/Main/"
 cp "$FIXTURE/Manual.txt" "$P/Main/Docs/"
-"$MKSETUP" build "$P" -o "$T/packed.exe" --stub "$PROBE" --version "3.02 beta 1" \
+"$MKSETUP" build "$P" -o "$T/packed.exe" --stub "$PROBE" --version "3.02 beta 1" --no-picture \
   --date 2020-02-02 >/dev/null 2>&1
 
 # Signed as a vendor signs: the certificate table lands behind the setup data.
@@ -95,7 +95,7 @@ if "$MKSETUP" extract "$U" "$T/x" > "$T/mk.txt" 2>&1; then fail "mksetup extract
 mkdir -p "$T/dat/dest"
 cp "$PROBE" "$T/dat/Setup.exe"
 printf '\377\377\377\377' | dd of="$T/dat/Setup.exe" bs=1 seek=48 conv=notrunc 2>/dev/null
-"$MKSETUP" build "$P" -o "$T/dat/Setup.dat" --dat --version "3.02 beta 1" >/dev/null 2>&1
+"$MKSETUP" build "$P" -o "$T/dat/Setup.dat" --dat --version "3.02 beta 1" --no-picture >/dev/null 2>&1
 "$WINE_RUN" "$T/dat/Setup.exe" "$(win "$T/dat/dest")" "$NAME" > "$T/dat.txt" 2>&1 \
   || { cat "$T/dat.txt"; fail "the installer with Setup.dat failed"; }
 U=$T/dat/dest/Uninst.exe

@@ -559,7 +559,7 @@ uninstall_string "Wizard Other 1.00" | grep -qF 'Wizard Ready\Uninst2.exe"' \
 pictureless() {  # NAME: the product packed without its side picture
   product "$1" 1.00
   rm "$T/$1/product/Setup.jpg"
-  "$MKSETUP" build "$T/$1/product" -o "$T/$1/Setup.exe" --stub "$SETUP" --version 1.00 \
+  "$MKSETUP" build "$T/$1/product" -o "$T/$1/Setup.exe" --stub "$SETUP" --version 1.00 --no-picture \
     >/dev/null 2>&1 || fail "$1: packing failed"
 }
 pictureless "Wizard Picture"

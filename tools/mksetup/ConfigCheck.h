@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-// Raises EPackError naming file and line for what would stop the installer;
-// returns warnings ("file:line: text") for what is probably a mistake.
-std::vector<std::string> CheckConfiguration(const TSourceEntry& Root,
-                                            const TProgramVersion& Version);
+// Raises EConfigError ("FILE:LINE: error: TEXT") for what would stop the
+// installer or cannot work; returns warnings ("FILE:LINE: warning: TEXT")
+// for what is probably a mistake. PictureRequired: a missing Setup.jpg is
+// an error, else it passes (it may ship beside Setup.exe).
+std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TProgramVersion& Version,
+                                            bool PictureRequired);

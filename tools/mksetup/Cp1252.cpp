@@ -1,7 +1,5 @@
 #include "Cp1252.h"
 
-#include <cstdint>
-
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; 0 where the code page has none.
@@ -12,7 +10,9 @@ const uint16_t High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-bool EncodeCodePoint(uint32_t Cp, std::string& Out)
+}  // namespace
+
+bool EncodeCp1252(uint32_t Cp, std::string& Out)
 {
     if (Cp < 0x80 || (Cp >= 0xA0 && Cp <= 0xFF)) {
         Out += static_cast<char>(Cp);
@@ -26,6 +26,40 @@ bool EncodeCodePoint(uint32_t Cp, std::string& Out)
     return false;
 }
 
+bool DecodeUtf8(const std::string& Text, size_t& I, uint32_t& Cp)
+{
+    const unsigned char C = static_cast<unsigned char>(Text[I]);
+    size_t Len;
+    if (C < 0x80) {
+        Cp = C;
+        Len = 1;
+    } else if ((C & 0xE0) == 0xC0) {
+        Cp = C & 0x1F;
+        Len = 2;
+    } else if ((C & 0xF0) == 0xE0) {
+        Cp = C & 0x0F;
+        Len = 3;
+    } else if ((C & 0xF8) == 0xF0) {
+        Cp = C & 0x07;
+        Len = 4;
+    } else {
+        return false;
+    }
+    if (Len > Text.size() - I)
+        return false;
+    for (size_t K = 1; K < Len; ++K) {
+        const unsigned char T = static_cast<unsigned char>(Text[I + K]);
+        if ((T & 0xC0) != 0x80)
+            return false;
+        Cp = Cp << 6 | (T & 0x3F);
+    }
+    static const uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (Cp < Least[Len] || Cp > 0x10FFFF || (Cp >= 0xD800 && Cp <= 0xDFFF))
+        return false;  // overlong, beyond Unicode, or a UTF-16 surrogate
+    I += Len;
+    return true;
+}
+
 void AppendUtf8(uint32_t Cp, std::string& Out)
 {
     if (Cp < 0x80) {
@@ -33,48 +67,25 @@ void AppendUtf8(uint32_t Cp, std::string& Out)
     } else if (Cp < 0x800) {
         Out += static_cast<char>(0xC0 | (Cp >> 6));
         Out += static_cast<char>(0x80 | (Cp & 0x3F));
-    } else {
+    } else if (Cp < 0x10000) {
         Out += static_cast<char>(0xE0 | (Cp >> 12));
+        Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
+        Out += static_cast<char>(0x80 | (Cp & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | (Cp >> 18));
+        Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
         Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
         Out += static_cast<char>(0x80 | (Cp & 0x3F));
     }
 }
 
-}  // namespace
-
 bool Utf8ToCp1252(const std::string& Utf8, std::string& Cp1252)
 {
     Cp1252.clear();
-    for (size_t I = 0; I < Utf8.size();) {
-        const unsigned char C = static_cast<unsigned char>(Utf8[I]);
-        uint32_t Cp;
-        size_t Len;
-        if (C < 0x80) {
-            Cp = C;
-            Len = 1;
-        } else if ((C & 0xE0) == 0xC0) {
-            Cp = C & 0x1F;
-            Len = 2;
-        } else if ((C & 0xF0) == 0xE0) {
-            Cp = C & 0x0F;
-            Len = 3;
-        } else {
-            return false;  // four-byte sequences are beyond the code page anyway
-        }
-        if (I + Len > Utf8.size())
+    uint32_t Cp;
+    for (size_t I = 0; I < Utf8.size();)
+        if (!DecodeUtf8(Utf8, I, Cp) || !EncodeCp1252(Cp, Cp1252))
             return false;
-        for (size_t K = 1; K < Len; ++K) {
-            const unsigned char T = static_cast<unsigned char>(Utf8[I + K]);
-            if ((T & 0xC0) != 0x80)
-                return false;
-            Cp = Cp << 6 | (T & 0x3F);
-        }
-        if ((Len == 2 && Cp < 0x80) || (Len == 3 && Cp < 0x800))
-            return false;  // overlong
-        if (!EncodeCodePoint(Cp, Cp1252))
-            return false;
-        I += Len;
-    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Packer.h"
 
 #include "Cp1252.h"
+#include "TextEncoding.h"
 #include "common/DateUtils.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
@@ -28,6 +29,26 @@ using namespace SetupData;
 
 namespace {
 
+// What a name breaks of Windows' rules for file names; null when none.
+const char* BrokenNameRule(const std::string& Name)
+{
+    switch (EntryNameFault(Name.data(), Name.size())) {
+    case TNameFault::None:
+        return nullptr;
+    case TNameFault::Length:
+        return "it is longer than 63 bytes";
+    case TNameFault::DotName:
+        return "\".\" and \"..\" name folders themselves";
+    case TNameFault::Character:
+        return "it holds a control character or one of \\ / : * ? \" < > |";
+    case TNameFault::TrailingDotOrBlank:
+        return "it ends in a dot or blank, which Windows drops";
+    case TNameFault::DeviceName:
+        return "it is a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, also with an extension)";
+    }
+    return nullptr;
+}
+
 void ScanFolder(TSourceEntry& Folder, int Depth)
 {
     if (Depth > MaxFolderDepth)
@@ -50,10 +71,8 @@ void ScanFolder(TSourceEntry& Folder, int Depth)
         if (!Utf8ToCp1252(HostName, Entry.Name))
             throw EPackError(Entry.SourcePath +
                              ": the name cannot be written in the Windows-1252 code page");
-        if (Entry.Name.size() > MaxNameLength)
-            throw EPackError(Entry.SourcePath + ": the name is longer than 63 bytes");
-        if (!IsSafeEntryName(Entry.Name.data(), Entry.Name.size()))
-            throw EPackError(Entry.SourcePath + ": the name is not a valid Windows file name");
+        if (const char* Rule = BrokenNameRule(Entry.Name))
+            throw EPackError(Entry.SourcePath + ": Windows refuses the name: " + Rule);
         Entry.ModifiedTime = Info.st_mtime;
         if (S_ISDIR(Info.st_mode)) {
             Entry.IsFolder = true;
@@ -77,6 +96,22 @@ void ScanFolder(TSourceEntry& Folder, int Depth)
             throw EPackError(Folder.Children[I].SourcePath + ": the name differs from \"" +
                              Folder.Children[I - 1].Name +
                              "\" only in letter case, which Windows does not tell apart");
+}
+
+// Editors save UTF-8 or UTF-16; the installer reads its texts as Windows-1252.
+void ConvertTexts(TSourceEntry& Root)
+{
+    for (TSourceEntry& Entry : Root.Children) {
+        if (Entry.IsFolder || !(SameTextAscii(Entry.Name, "Setup.ini") || SameTextAscii(Entry.Name, "Setup.lic") ||
+                                SameTextAscii(Entry.Name, "BundleInfo.ini")))
+            continue;
+        const std::string Bytes = ReadBytes(Entry);
+        std::string Text = ToCp1252Text(Bytes, Entry.SourcePath);
+        if (Text != Bytes) {
+            Entry.Size = static_cast<int64_t>(Text.size());
+            Entry.Converted = std::move(Text);
+        }
+    }
 }
 
 void CollectFiles(const TSourceEntry& Folder, std::vector<const TSourceEntry*>& Files)
@@ -195,14 +230,21 @@ void WholeCompressFile(const TSourceEntry& File, TCompressed& Result)
     if (!Compressor)
         throw EPackError("Cannot initialise the compressor");
 
-    // One byte more than the file shows a file that grew since the scan.
-    std::vector<uint8_t> In(static_cast<size_t>(File.Size) + 1);
-    TFileStream Input(File.SourcePath, FileMode::OpenRead);
-    size_t Read = 0, Got;
-    while (Read < In.size() && (Got = Input.Read(In.data() + Read, In.size() - Read)) > 0)
-        Read += Got;
-    if (Read != static_cast<size_t>(File.Size))
-        throw EPackError(File.SourcePath + ": the file changed while it was packed");
+    std::vector<uint8_t> In;
+    size_t Read = 0;
+    if (File.Converted) {
+        In.assign(File.Converted->begin(), File.Converted->end());
+        Read = In.size();
+    } else {
+        // One byte more than the file shows a file that grew since the scan.
+        In.resize(static_cast<size_t>(File.Size) + 1);
+        TFileStream Input(File.SourcePath, FileMode::OpenRead);
+        size_t Got;
+        while (Read < In.size() && (Got = Input.Read(In.data() + Read, In.size() - Read)) > 0)
+            Read += Got;
+        if (Read != static_cast<size_t>(File.Size))
+            throw EPackError(File.SourcePath + ": the file changed while it was packed");
+    }
     std::vector<uint8_t> Out(libdeflate_zlib_compress_bound(Compressor.get(), Read));
     const size_t Length = libdeflate_zlib_compress(Compressor.get(), In.data(), Read, Out.data(), Out.size());
     if (Length == 0)
@@ -213,7 +255,7 @@ void WholeCompressFile(const TSourceEntry& File, TCompressed& Result)
 // Compresses one file at maximum compression (stream header 0x78 0xDA).
 void CompressFile(const TSourceEntry& File, TCompressed& Result)
 {
-    if (File.Size <= WholeFileLimit)
+    if (File.Converted || File.Size <= WholeFileLimit)
         WholeCompressFile(File, Result);
     else
         StreamCompressFile(File, Result);
@@ -416,6 +458,7 @@ TSourceEntry ScanProductFolder(const std::string& Folder)
     if (stat(Folder.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
         throw EPackError(Folder + ": not a folder");
     ScanFolder(Root, 0);
+    ConvertTexts(Root);
     for (const char* Required : {"Setup.ini", "Setup.lic"}) {
         const bool Found = std::any_of(Root.Children.begin(), Root.Children.end(),
                                        [&](const TSourceEntry& E) {
@@ -425,6 +468,16 @@ TSourceEntry ScanProductFolder(const std::string& Folder)
             throw EPackError(Folder + "/" + Required + ": missing; the installer cannot start without it");
     }
     return Root;
+}
+
+std::string ReadBytes(const TSourceEntry& File)
+{
+    if (File.Converted)
+        return *File.Converted;
+    TFileStream In(File.SourcePath, FileMode::OpenRead);
+    std::string Bytes(static_cast<size_t>(In.Size()), '\0');
+    In.ReadBuffer(&Bytes[0], Bytes.size());
+    return Bytes;
 }
 
 int64_t TotalFileBytes(const TSourceEntry& Entry)

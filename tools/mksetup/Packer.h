@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ class TStream;
 
 // A problem with the vendor's input: reported with the offending file.
 DECLARE_EXCEPTION(EPackError, Exception);
+// The same, its message already in the form "FILE:LINE: error: TEXT".
+DECLARE_EXCEPTION(EConfigError, EPackError);
 
 struct TSourceEntry {
     std::string Name;        // Windows-1252, as stored in the setup data
@@ -20,6 +23,9 @@ struct TSourceEntry {
     bool IsFolder = false;
     int64_t Size = 0;
     int64_t ModifiedTime = 0;  // seconds since 1970
+    // A text input converted to Windows-1252, packed instead of the file's
+    // bytes; Size is its length.
+    std::optional<std::string> Converted;
     std::vector<TSourceEntry> Children;
 };
 
@@ -27,7 +33,8 @@ struct TSourceEntry {
 // installer needs of it: plain files and folders (no symbolic links), names
 // of at most 63 bytes in Windows-1252 that are plain file names and unique
 // regardless of case, sizes within int32, and the top-level files Setup.ini
-// and Setup.lic.
+// and Setup.lic. The top-level texts (Setup.ini, Setup.lic, BundleInfo.ini)
+// are converted to Windows-1252 when written in UTF-8 or UTF-16.
 TSourceEntry ScanProductFolder(const std::string& Folder);
 
 struct TPackOptions {
@@ -50,3 +57,5 @@ struct TPackResult {
 TPackResult WriteSetupData(const TSourceEntry& Root, TStream& Out, const TPackOptions& Options);
 
 int64_t TotalFileBytes(const TSourceEntry& Entry);
+// A file's bytes as packed: its converted text, else what the file holds.
+std::string ReadBytes(const TSourceEntry& File);

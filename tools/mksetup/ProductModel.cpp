@@ -12,14 +12,6 @@ const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Na
     return nullptr;
 }
 
-std::string ReadBytes(const TSourceEntry& File)
-{
-    TFileStream In(File.SourcePath, FileMode::OpenRead);
-    std::string Bytes(static_cast<size_t>(In.Size()), '\0');
-    In.ReadBuffer(&Bytes[0], Bytes.size());
-    return Bytes;
-}
-
 TStringList ReadLines(const TSourceEntry& File)
 {
     return SplitLines(ReadBytes(File));

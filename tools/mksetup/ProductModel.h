@@ -10,7 +10,6 @@
 
 // The top-level file (or folder) of that name in any case; null when there is none.
 const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Name, bool Folder);
-std::string ReadBytes(const TSourceEntry& File);
 TStringList ReadLines(const TSourceEntry& File);
 
 class TProductModel : public TSetupModel {

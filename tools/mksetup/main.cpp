@@ -7,6 +7,8 @@
 #include "Packer.h"
 #include "PlanText.h"
 #include "ProductModel.h"
+#include "StubProgram.h"
+#include "VersionText.h"
 #include "common/DateUtils.h"
 #include "common/Stream.h"
 #include "data/ProgramMarks.h"
@@ -36,6 +38,7 @@ namespace {
 const char* const Usage =
     "Usage:\n"
     "  mksetup build PRODUCT_DIR -o OUT --version TEXT [--stub PATH] [--date WHEN] [--dat] [--jobs N]\n"
+    "                [--strict] [--no-picture]\n"
     "  mksetup plan PRODUCT_DIR [--version TEXT] [--date WHEN]\n"
     "  mksetup list FILE\n"
     "  mksetup verify FILE\n"
@@ -50,16 +53,22 @@ const char* const Help =
     "  setup data: folders are components (Main, Vst, ...), files are the\n"
     "  installer's own inputs (Setup.ini and Setup.lic are required). Each file\n"
     "  becomes one zlib stream at maximum compression. Symbolic links are refused.\n"
+    "  Setup.ini, Setup.lic and BundleInfo.ini in UTF-8 or UTF-16 are converted to\n"
+    "  Windows-1252. What is probably a mistake is reported as FILE:LINE: warning:,\n"
+    "  what cannot work as FILE:LINE: error:.\n"
     "  -o OUT          the installer to write; replaced only when packing succeeds\n"
-    "  --version TEXT  the product version, such as 2.01 or 2.01 beta 3\n"
-    "  --stub PATH     the program to append the setup data to (default: the\n"
-    "                  Setup.exe beside mksetup)\n"
+    "  --version TEXT  the product version, such as 2.01 or 2.01 beta 3; a text that\n"
+    "                  would not read back as written (1.20.1) is refused\n"
+    "  --stub PATH     the bare installer program to append the setup data to\n"
+    "                  (default: the Setup.exe beside mksetup)\n"
     "  --date WHEN     the date given to installed files: \"YYYY-MM-DD[ HH:MM[:SS]]\"\n"
     "                  as local time, or \"@SECONDS\" since 1970 in UTC; default:\n"
     "                  SOURCE_DATE_EPOCH when set, else now. The same inputs and\n"
     "                  date give the same bytes.\n"
     "  --dat           write a bare Setup.dat (read from beside Setup.exe) instead\n"
     "  --jobs N        compression threads (default: all cores)\n"
+    "  --strict        any warning fails the build (for build servers)\n"
+    "  --no-picture    build without Setup.jpg, which then must ship beside Setup.exe\n"
     "\n"
     "plan PRODUCT_DIR\n"
     "  Prints what the installer built from PRODUCT_DIR would do with the\n"
@@ -177,7 +186,7 @@ private:
 
 struct TBuildArgs {
     std::string ProductDir, Out, VersionText, Stub, DateText;
-    bool Dat = false;
+    bool Dat = false, Strict = false, NoPicture = false;
     unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
 };
 
@@ -201,6 +210,10 @@ TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
             B.DateText = Value();
         else if (A == "--dat")
             B.Dat = true;
+        else if (A == "--strict")
+            B.Strict = true;
+        else if (A == "--no-picture")
+            B.NoPicture = true;
         else if (A == "--jobs") {
             const std::string V = Value();
             B.Jobs = static_cast<unsigned>(std::atoi(V.c_str()));
@@ -220,22 +233,30 @@ TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
     return B;
 }
 
+TProgramVersion ParseVersion(const std::string& Text)
+{
+    TProgramVersion Version;
+    const std::string Problem = ParseVersionText(Text, Version);
+    if (!Problem.empty())
+        throw EPackError("--version " + Problem);
+    return Version;
+}
+
+// Each "FILE:LINE: warning: TEXT" on a line of its own, as compilers print them.
+void PrintWarnings(const std::vector<std::string>& Warnings)
+{
+    for (const std::string& Warning : Warnings)
+        std::fprintf(stderr, "%s\n", Warning.c_str());
+}
+
 // Writes the bare program Stub, marked as carrying the setup data that
 // follows it.
 void WriteStub(const std::string& Stub, TStream& Output)
 {
-    TFileStream StubFile(Stub, FileMode::OpenRead);
-    TMemoryStream Image(std::vector<uint8_t>(static_cast<size_t>(StubFile.Size())));
-    StubFile.ReadBuffer(Image.Data().data(), Image.Data().size());
-    const size_t Size = Image.Data().size();
-    if (Size < 64 || !ProgramMarks::IsProgramImage(Image))
-        throw EPackError(Stub + ": not a Windows program");
-    if (ProgramMarks::Read(Image).CarriesData())
-        throw EPackError(Stub + ": already carries setup data; use the bare program");
-    if (Size > INT32_MAX)
-        throw EPackError(Stub + ": too large");
-    ProgramMarks::Write(Image, {static_cast<int32_t>(Size), false});
-    Output.WriteBuffer(Image.Data().data(), Size);
+    std::vector<uint8_t> Image = ReadStubProgram(Stub);
+    TMemoryStream Marked(std::move(Image));
+    ProgramMarks::Write(Marked, {static_cast<int32_t>(Marked.Data().size()), false});
+    Output.WriteBuffer(Marked.Data().data(), Marked.Data().size());
 }
 
 // Writes the setup data, with a progress bar on a terminal.
@@ -252,13 +273,15 @@ int Build(const std::vector<std::string>& ArgList)
 {
     const TBuildArgs Args = ParseBuildArgs(ArgList);
     TPackOptions Options;
-    Options.Version.SetAsString(Args.VersionText);
+    Options.Version = ParseVersion(Args.VersionText);
     Options.Threads = Args.Jobs;
     Options.Date = SetupDate(Args.DateText, Options.UtcTimes);
 
     const TSourceEntry Root = ScanProductFolder(Args.ProductDir);
-    for (const std::string& Warning : CheckConfiguration(Root, Options.Version))
-        std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
+    const std::vector<std::string> Warnings = CheckConfiguration(Root, Options.Version, !Args.NoPicture);
+    PrintWarnings(Warnings);
+    if (Args.Strict && !Warnings.empty())
+        throw EPackError("--strict: the warnings above fail the build");
 
     // Write beside the target and rename at the end: a failed build leaves
     // an earlier installer as it was, and no partial file.
@@ -298,14 +321,12 @@ int Plan(const std::vector<std::string>& Args)
     }
     if (ProductDir.empty())
         throw TUsageError{"plan needs PRODUCT_DIR"};
-    TProgramVersion Version;
-    Version.SetAsString(VersionText);
+    const TProgramVersion Version = ParseVersion(VersionText);
     bool Utc;
     const int32_t Date = DateTimeToDosDateTime(SetupDate(DateText, Utc));
 
     const TSourceEntry Root = ScanProductFolder(ProductDir);
-    for (const std::string& Warning : CheckConfiguration(Root, Version))
-        std::fprintf(stderr, "mksetup: %s\n", Warning.c_str());
+    PrintWarnings(CheckConfiguration(Root, Version, false));
     TProductModel Model(Root, Version, Date);
     Model.Load();
     Model.SelectedShortcuts = scStartMenu | scDesktop;
@@ -561,6 +582,9 @@ int main(int argc, char** argv)
 {
     try {
         return Run(argc, argv);
+    } catch (const EConfigError& E) {
+        std::fprintf(stderr, "%s\n", E.what());
+        return 1;
     } catch (const TUsageError& E) {
         std::fprintf(stderr, "mksetup: %s\n%s", E.Message.c_str(), Usage);
         return 2;
