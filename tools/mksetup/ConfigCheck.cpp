@@ -1,4 +1,5 @@
 #include "ConfigCheck.h"
+#include "HostSystem.h"
 #include "ProductModel.h"
 
 #include "common/DateUtils.h"
@@ -82,7 +83,8 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
     if (Model.IsBundle) {
         const TSourceEntry* Bundle = FindTopLevel(Root, "BundleInfo.ini", false);
         if (!Bundle)
-            throw EPackError(Root.SourcePath + "/BundleInfo.ini: missing; IsBundle=1 needs it");
+            throw EPackError(HostSystem::JoinPath(Root.SourcePath, "BundleInfo.ini") +
+                             ": missing; IsBundle=1 needs it");
         const TStringList Lines = ReadLines(*Bundle);
         for (size_t I = 0; I < Lines.size(); ++I) {
             try {
@@ -103,8 +105,9 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
             throw EPackError(Picture->SourcePath + ": " + E.Message);
         }
     } else {
-        Warnings.push_back(Root.SourcePath + "/Setup.jpg: warning: missing; the wizard needs this side "
-                           "picture, which must then ship beside Setup.exe");
+        Warnings.push_back(HostSystem::JoinPath(Root.SourcePath, "Setup.jpg") +
+                           ": warning: missing; the wizard needs this side picture, which must "
+                           "then ship beside Setup.exe");
     }
     const TStringList Components = Ini.ReadSection("Components");
     for (size_t I = 0; I < Components.size(); ++I) {

@@ -1,6 +1,6 @@
 #include "Packer.h"
 
-#include "Cp1252.h"
+#include "HostSystem.h"
 #include "common/DateUtils.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
@@ -11,14 +11,11 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -32,36 +29,31 @@ void ScanFolder(TSourceEntry& Folder, int Depth)
 {
     if (Depth > MaxFolderDepth)
         throw EPackError(Folder.SourcePath + ": folders are nested too deeply");
-    std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Folder.SourcePath.c_str()), closedir);
-    if (!Dir)
+    std::vector<HostSystem::TFolderEntry> Listed;
+    if (!HostSystem::ListFolder(Folder.SourcePath, Listed))
         throw EPackError(Folder.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
-    while (const dirent* Item = readdir(Dir.get())) {
-        const std::string HostName = Item->d_name;
-        if (HostName == "." || HostName == "..")
-            continue;
+    for (const HostSystem::TFolderEntry& Item : Listed) {
         TSourceEntry Entry;
-        Entry.SourcePath = Folder.SourcePath + "/" + HostName;
-        // lstat: a stray link would pack whatever it points at into a public installer.
-        struct stat Info;
-        if (lstat(Entry.SourcePath.c_str(), &Info) != 0)
-            throw EPackError(Entry.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
-        if (S_ISLNK(Info.st_mode))
+        Entry.SourcePath = HostSystem::JoinPath(Folder.SourcePath, Item.Name);
+        // Links are refused: a stray one would pack whatever it points at
+        // into a public installer.
+        if (Item.Kind == HostSystem::TEntryKind::Link)
             throw EPackError(Entry.SourcePath + ": a symbolic link; put the file or folder itself there");
-        if (!Utf8ToCp1252(HostName, Entry.Name))
+        if (!HostSystem::NameToCp1252(Item.Name, Entry.Name))
             throw EPackError(Entry.SourcePath +
                              ": the name cannot be written in the Windows-1252 code page");
         if (Entry.Name.size() > MaxNameLength)
             throw EPackError(Entry.SourcePath + ": the name is longer than 63 bytes");
         if (!IsSafeEntryName(Entry.Name.data(), Entry.Name.size()))
             throw EPackError(Entry.SourcePath + ": the name is not a valid Windows file name");
-        Entry.ModifiedTime = Info.st_mtime;
-        if (S_ISDIR(Info.st_mode)) {
+        Entry.ModifiedTime = Item.ModifiedTime;
+        if (Item.Kind == HostSystem::TEntryKind::Folder) {
             Entry.IsFolder = true;
             ScanFolder(Entry, Depth + 1);
-        } else if (S_ISREG(Info.st_mode)) {
-            if (Info.st_size > INT32_MAX)
+        } else if (Item.Kind == HostSystem::TEntryKind::File) {
+            if (Item.Size > INT32_MAX)
                 throw EPackError(Entry.SourcePath + ": the file is larger than 2 GiB - 1 byte");
-            Entry.Size = Info.st_size;
+            Entry.Size = Item.Size;
         } else {
             throw EPackError(Entry.SourcePath + ": neither a file nor a folder");
         }
@@ -327,9 +319,8 @@ private:
 
 uint32_t DosTimeOf(int64_t Seconds, bool Utc)
 {
-    const time_t T = static_cast<time_t>(Seconds);
-    struct tm Parts;
-    if (!(Utc ? gmtime_r(&T, &Parts) : localtime_r(&T, &Parts)))
+    std::tm Parts;
+    if (!HostSystem::CalendarTime(Seconds, Utc, Parts))
         return 0;
     TDateParts P{Parts.tm_year + 1900, Parts.tm_mon + 1, Parts.tm_mday, Parts.tm_hour,
                  Parts.tm_min, std::min(Parts.tm_sec, 59), 0};
@@ -412,8 +403,7 @@ TSourceEntry ScanProductFolder(const std::string& Folder)
     TSourceEntry Root;
     Root.SourcePath = Folder;
     Root.IsFolder = true;
-    struct stat Info;
-    if (stat(Folder.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+    if (!HostSystem::IsFolder(Folder))
         throw EPackError(Folder + ": not a folder");
     ScanFolder(Root, 0);
     for (const char* Required : {"Setup.ini", "Setup.lic"}) {
@@ -422,7 +412,7 @@ TSourceEntry ScanProductFolder(const std::string& Folder)
                                            return !E.IsFolder && SameTextAscii(E.Name, Required);
                                        });
         if (!Found)
-            throw EPackError(Folder + "/" + Required + ": missing; the installer cannot start without it");
+            throw EPackError(HostSystem::JoinPath(Folder, Required) + ": missing; the installer cannot start without it");
     }
     return Root;
 }
