@@ -150,6 +150,11 @@ constexpr int WholeFileLevel = 10;
 struct TCompressorFree {
     void operator()(libdeflate_compressor* C) const { libdeflate_free_compressor(C); }
 };
+// One compressor per thread: its state is a few MB, too much to set up per
+// preset. Owned by the thread's function, not thread_local: with MinGW's
+// threads a thread_local's destructor now and then hangs the thread's exit,
+// and join() with it (mksetup.exe under Wine).
+using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorFree>;
 
 void StreamCompressFile(const TSourceEntry& File, TCompressed& Result)
 {
@@ -179,11 +184,10 @@ void StreamCompressFile(const TSourceEntry& File, TCompressed& Result)
         throw EPackError(File.SourcePath + ": the file changed while it was packed");
 }
 
-void WholeCompressFile(const TSourceEntry& File, TCompressed& Result)
+void WholeCompressFile(const TSourceEntry& File, TCompressor& Compressor, TCompressed& Result)
 {
-    // One compressor per thread: its state is a few MB, too much to set up per preset.
-    thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> Compressor(
-        libdeflate_alloc_compressor(WholeFileLevel));
+    if (!Compressor)
+        Compressor.reset(libdeflate_alloc_compressor(WholeFileLevel));
     if (!Compressor)
         throw EPackError("Cannot initialise the compressor");
 
@@ -203,10 +207,10 @@ void WholeCompressFile(const TSourceEntry& File, TCompressed& Result)
 }
 
 // Compresses one file at maximum compression (stream header 0x78 0xDA).
-void CompressFile(const TSourceEntry& File, TCompressed& Result)
+void CompressFile(const TSourceEntry& File, TCompressor& Compressor, TCompressed& Result)
 {
     if (File.Size <= WholeFileLimit)
-        WholeCompressFile(File, Result);
+        WholeCompressFile(File, Compressor, Result);
     else
         StreamCompressFile(File, Result);
     if (Result.Length() > INT32_MAX)
@@ -269,6 +273,7 @@ public:
 private:
     void Work()
     {
+        TCompressor Compressor;
         for (;;) {
             size_t Index;
             {
@@ -285,7 +290,7 @@ private:
             TCompressed Data;
             std::exception_ptr Error;
             try {
-                CompressFile(*FFiles[Index], Data);
+                CompressFile(*FFiles[Index], Compressor, Data);
             } catch (...) {
                 Error = std::current_exception();
             }
