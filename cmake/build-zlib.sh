@@ -14,19 +14,6 @@ name=zlib package=zlib result=zlib-win library=libz.a
 # nothing unwinds through zlib (no callbacks), and without them the linker can
 # drop its unused functions. The gz* file functions are left out: without gzip
 # support they could never open a file, and a use of them should fail to link.
-cc=$arch-w64-mingw32-gcc-posix
-cflags="-O2 -DNO_GZIP -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fdata-sections"
-for file in adler32 compress crc32 deflate infback inffast inflate inftrees trees uncompr zutil; do
-  echo "$cc $cflags -c $file.c" >> "$log"
-  # shellcheck disable=SC2086 # cflags is a list of options
-  "$cc" $cflags -I"$src" -c "$src/$file.c" -o "$build/$file.o" >> "$log" 2>&1 \
-    || fail "compiling $file.c"
-done
-"$arch-w64-mingw32-ar" rcs "$build/libz.a" "$build"/*.o >> "$log" 2>&1 \
-  || fail "archiving"
-
-mkdir -p "$prefix/include" "$prefix/lib"
-cp "$src/zlib.h" "$src/zconf.h" "$prefix/include/"
-cp "$build/libz.a" "$prefix/lib/libz.a.tmp"
-mv "$prefix/lib/libz.a.tmp" "$prefix/lib/libz.a"
-echo "build-zlib: built ${src##*/} into $prefix"
+compile_archive "-O2 -DNO_GZIP -fno-asynchronous-unwind-tables -fno-unwind-tables -ffunction-sections -fdata-sections" \
+  adler32.c compress.c crc32.c deflate.c infback.c inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
+install_library zlib.h zconf.h

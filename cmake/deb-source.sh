@@ -9,7 +9,8 @@
 #            whose presence means that the whole build finished: "libz.a"
 # Ends the script when that file is there. Otherwise sets repo, arch, deps,
 # prefix (the result's folder), log, build (an empty build folder) and src
-# (the freshly unpacked source), and defines fail.
+# (the freshly unpacked source), and defines fail and the two steps of a
+# library built without its own build system, compile_archive and install_library.
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-i686}
@@ -50,3 +51,25 @@ done
 set -- "$package"-*/
 src=$deps/src/${1%/}
 mkdir -p "$build"
+
+# compile_archive CFLAGS FILE...: compiles the C files (paths below src) with
+# the cross compiler and archives them as build/library.
+compile_archive() {
+  flags=$1; shift
+  for file in "$@"; do
+    echo "$arch-w64-mingw32-gcc-posix $flags -c $file" >> "$log"
+    # shellcheck disable=SC2086 # flags is a list of options
+    "$arch-w64-mingw32-gcc-posix" $flags -I"$src" -c "$src/$file" -o "$build/$(echo "$file" | tr / -).o" \
+      >> "$log" 2>&1 || fail "compiling $file"
+  done
+  "$arch-w64-mingw32-ar" rcs "$build/$library" "$build"/*.o >> "$log" 2>&1 || fail "archiving"
+}
+# install_library HEADER...: the headers (paths below src) and build/library
+# into the prefix, the library last.
+install_library() {
+  mkdir -p "$prefix/include" "$prefix/lib"
+  for header in "$@"; do cp "$src/$header" "$prefix/include/"; done
+  cp "$build/$library" "$prefix/lib/$library.tmp"
+  mv "$prefix/lib/$library.tmp" "$prefix/lib/$library"
+  echo "build-$name: built ${src##*/} into $prefix"
+}

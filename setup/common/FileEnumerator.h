@@ -47,6 +47,8 @@ public:
     // The current match's name without folder, or empty when there is none.
     std::string Name() const;
     bool HasAttribute(int32_t Mask) const;
+    // The current match as the system found it: sizes, times, all attributes.
+    const WIN32_FIND_DATAA& Data() const { return FCurrent; }
 
 private:
     bool Listed() const;

@@ -51,6 +51,23 @@ bool ReadCharacteristics(TStream& Image, uint16_t& Characteristics)
     return true;
 }
 
+TArchitecture Architecture(TStream& Image)
+{
+    int64_t Optional;
+    uint8_t B[2];
+    if (!FindOptionalHeader(Image, Optional) ||
+        !ReadAt(Image, Optional - OptionalHeaderPos + MachinePos, B, 2, Image.Size()))
+        return TArchitecture::Unknown;
+    switch (B[0] | B[1] << 8) {
+    case MachineI386:
+        return TArchitecture::X86;
+    case MachineAmd64:
+        return TArchitecture::X64;
+    default:
+        return TArchitecture::Unknown;
+    }
+}
+
 uint32_t ComputeChecksum(TStream& Image, int64_t ChecksumFieldPos)
 {
     const int64_t Size = Image.Size();

@@ -1,5 +1,5 @@
 // The few facts of a Windows program's PE header that the uninstaller copy
-// needs. Portable: works on a stream, no windows.h.
+// and the packer need. Portable: works on a stream, no windows.h.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,17 @@ constexpr uint16_t ExecutableImageFlag = 0x0002, DllFlag = 0x2000;
 // The characteristics of the PE image in the stream; false when it holds none.
 // The position is not kept.
 bool ReadCharacteristics(TStream& Image, uint16_t& Characteristics);
+
+constexpr int MachinePos = 4;              // the COFF header's first field
+constexpr uint16_t MachineI386 = 0x14C;
+constexpr uint16_t MachineAmd64 = 0x8664;
+
+enum class TArchitecture { Unknown, X86, X64 };
+
+// The processor a program image is built for, from its COFF header; Unknown
+// for other processors and for a stream that holds no PE image. The
+// position is not kept.
+TArchitecture Architecture(TStream& Image);
 
 // A copy of a program cut at FileLength loses an Authenticode signature that
 // lay behind that point. When the image's certificate table does not lie

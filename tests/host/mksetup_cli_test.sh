@@ -38,12 +38,42 @@ expect_rc 0 "$MKSETUP" verify "$T/Setup.exe"
 expect_rc 0 "$MKSETUP" extract "$T/Setup.exe" "$T/x"
 diff -r "$P" "$T/x" || fail "extracted tree differs"
 
+# The two kinds of installer: --arch picks the bare program beside mksetup
+# (Setup.exe or Setup64.exe) and refuses a stub of another kind; list and
+# verify name the kind.
+mkdir "$T/bin"
+cp "$MKSETUP" "$T/bin/mksetup"
+pe_stub "$T/bin/Setup.exe" x86
+pe_stub "$T/bin/Setup64.exe" x64
+while IFS='|' read -r args rc says; do
+  # shellcheck disable=SC2086 # args is a list of words
+  expect_rc "$rc" "$T/bin/mksetup" build "$P" -o "$T/k.exe" --version 2.01 $args
+  if [ "$rc" = 0 ]; then
+    expect_rc 0 "$T/bin/mksetup" verify "$T/k.exe"
+    grep -q "OK, $says, version 2.01" "$T/out" || fail "verify after build $args: $(cat "$T/out")"
+    expect_rc 0 "$T/bin/mksetup" list "$T/k.exe"
+    grep -q "^Kind: *$says\$" "$T/out" || fail "list after build $args: $(cat "$T/out")"
+  else
+    grep -qF -- "$says" "$T/err" || fail "build $args: $(cat "$T/err")"
+  fi
+done <<CASES
+|0|x86 installer
+--arch x64|0|x64 installer
+--arch x86|0|x86 installer
+--stub $T/bin/Setup64.exe|0|x64 installer
+--arch x64 --stub $T/bin/Setup.exe|1|Setup.exe: an x86 program, but --arch x64 needs an x64 one
+--arch x86 --stub $T/stub.exe|1|stub.exe: an unknown program, but --arch x86 needs an x86 one
+--arch arm64|2|--arch: expected x86 or x64, got arm64
+--arch x64 --dat|2|--dat and --arch exclude each other
+CASES
+
 # Reproducible: same inputs and date, same bytes; SOURCE_DATE_EPOCH as the date.
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/a.dat" --dat --version 2.01 --date @1700000000
 touch "$P/Main/Echo.dll"
 expect_rc 0 env SOURCE_DATE_EPOCH=1700000000 "$MKSETUP" build "$P" -o "$T/b.dat" --dat --version 2.01 --jobs 1
 cmp "$T/a.dat" "$T/b.dat" || fail "not reproducible"
 expect_rc 0 "$MKSETUP" verify "$T/a.dat"
+grep -q "OK, setup data, version 2.01" "$T/out" || fail "verify of setup data: $(cat "$T/out")"
 
 # A damaged installer fails verification with the installer's own message.
 cp "$T/Setup.exe" "$T/bad.exe"
@@ -374,7 +404,7 @@ expect_rc 2 "$MKSETUP" build "$P"
 expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --bogus
 expect_rc 2 "$MKSETUP" build "$P" -o x --version 1.0 --date yesterday
 expect_rc 0 "$MKSETUP" --help
-for opt in -o --version --stub --date --dat --jobs --strict --no-picture plan list verify extract; do
+for opt in -o --version --arch --stub --date --dat --jobs --strict --no-picture plan list verify extract; do
   grep -q -- "$opt" "$T/out" || fail "--help does not mention $opt"
 done
 echo "mksetup command line: all checks passed"

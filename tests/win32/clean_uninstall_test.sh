@@ -294,6 +294,11 @@ while IFS='|' read -r -a row; do
     "$WINE_RUN" reg query 'HKLM\Software\Wow6432Node\Brindle' /reg:64 >/dev/null 2>&1 \
       && ! "$WINE_RUN" reg query 'HKLM\Software\Brindle' /reg:64 >/dev/null 2>&1 \
       || fail "$case: the settings are not in the registry's 32-bit view alone"
+  else
+    # reg of the prefix's word size: a 64-bit prefix shows the 32-bit view
+    # as this key.
+    ! "$WINE_RUN" reg query 'HKLM\Software\Wow6432Node\Brindle' >/dev/null 2>&1 \
+      || fail "$case: settings in the registry's 32-bit view"
   fi
   "$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
     | grep -qiF "UninstallString    REG_SZ    \"$dest\\Uninst.exe\"" || fail "$case: not in the uninstall list"

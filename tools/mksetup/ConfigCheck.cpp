@@ -1,5 +1,6 @@
 #include "ConfigCheck.h"
 #include "Diagnostics.h"
+#include "HostSystem.h"
 #include "NameCheck.h"
 #include "ProductModel.h"
 #include "VersionText.h"
@@ -125,7 +126,7 @@ void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<st
     const TSourceEntry* Picture = FindTopLevel(Root, "Setup.jpg", false);
     if (!Picture) {
         if (PictureRequired)
-            RefuseAt(Root.SourcePath + "/Setup.jpg",
+            RefuseAt(HostSystem::JoinPath(Root.SourcePath, "Setup.jpg"),
                      "missing; the wizard cannot open without its side picture: add a JPEG of 150 x 350 pixels, "
                      "or pass --no-picture when it ships beside Setup.exe");
         return;
@@ -182,7 +183,7 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
     if (Model.IsBundle) {
         const TSourceEntry* Bundle = FindTopLevel(Root, "BundleInfo.ini", false);
         if (!Bundle)
-            RefuseAt(Root.SourcePath + "/BundleInfo.ini", "missing; IsBundle=1 needs it");
+            RefuseAt(HostSystem::JoinPath(Root.SourcePath, "BundleInfo.ini"), "missing; IsBundle=1 needs it");
         ReadBundleItems(Model, *Bundle, Warnings);
     }
 

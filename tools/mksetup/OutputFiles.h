@@ -6,12 +6,14 @@
 
 #include "common/Stream.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
-// An open folder in which new files and folders are made by name, relative
-// to the folder itself, so that a path swapped for a link meanwhile is not
-// followed.
+// An open folder in which new files and folders are made by name. On POSIX
+// they are made relative to the open folder itself, so that a path swapped
+// for a link meanwhile is not followed; on Windows the open folder cannot be
+// renamed or deleted while mksetup writes into it.
 class TOutputFolder {
 public:
     // The folder Path, made when missing; refused when it holds anything.
@@ -28,16 +30,18 @@ public:
     TOutputFolder MakeFolder(const std::string& Name) const;
     // Where Name is, for messages.
     std::string PathOf(const std::string& Name) const;
-    int Descriptor() const { return FDescriptor; }
+    // A descriptor on POSIX, a HANDLE on Windows; -1 for the current folder
+    // on Windows.
+    intptr_t Handle() const { return FHandle; }
 
 private:
-    TOutputFolder(int Descriptor, std::string Path) : FDescriptor(Descriptor), FPath(std::move(Path)) {}
-    int FDescriptor;
+    TOutputFolder(intptr_t Handle, std::string Path) : FHandle(Handle), FPath(std::move(Path)) {}
+    intptr_t FHandle;
     std::string FPath;  // empty: the current folder
 };
 
-// A file made new in a folder (O_EXCL | O_NOFOLLOW: nothing of that name may
-// exist, not even a link), removed again unless kept.
+// A file made new in a folder (nothing of that name may exist, not even a
+// link), removed again unless kept.
 class TNewFile {
 public:
     TNewFile(const TOutputFolder& Folder, const std::string& Name);

@@ -1,6 +1,7 @@
 #include "Packer.h"
 
 #include "Cp1252.h"
+#include "HostSystem.h"
 #include "TextEncoding.h"
 #include "common/DateUtils.h"
 #include "common/PathUtils.h"
@@ -12,14 +13,11 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <dirent.h>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -53,34 +51,29 @@ void ScanFolder(TSourceEntry& Folder, int Depth)
 {
     if (Depth > MaxFolderDepth)
         throw EPackError(Folder.SourcePath + ": folders are nested too deeply");
-    std::unique_ptr<DIR, int (*)(DIR*)> Dir(opendir(Folder.SourcePath.c_str()), closedir);
-    if (!Dir)
+    std::vector<HostSystem::TFolderEntry> Listed;
+    if (!HostSystem::ListFolder(Folder.SourcePath, Listed))
         throw EPackError(Folder.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
-    while (const dirent* Item = readdir(Dir.get())) {
-        const std::string HostName = Item->d_name;
-        if (HostName == "." || HostName == "..")
-            continue;
+    for (const HostSystem::TFolderEntry& Item : Listed) {
         TSourceEntry Entry;
-        Entry.SourcePath = Folder.SourcePath + "/" + HostName;
-        // lstat: a stray link would pack whatever it points at into a public installer.
-        struct stat Info;
-        if (lstat(Entry.SourcePath.c_str(), &Info) != 0)
-            throw EPackError(Entry.SourcePath + ": " + SystemErrorMessage(LastSystemError()));
-        if (S_ISLNK(Info.st_mode))
+        Entry.SourcePath = HostSystem::JoinPath(Folder.SourcePath, Item.Name);
+        // Links are refused: a stray one would pack whatever it points at
+        // into a public installer.
+        if (Item.Kind == HostSystem::TEntryKind::Link)
             throw EPackError(Entry.SourcePath + ": a symbolic link; put the file or folder itself there");
-        if (!Utf8ToCp1252(HostName, Entry.Name))
+        if (!HostSystem::NameToCp1252(Item.Name, Entry.Name))
             throw EPackError(Entry.SourcePath +
                              ": the name cannot be written in the Windows-1252 code page");
         if (const char* Rule = BrokenNameRule(Entry.Name))
             throw EPackError(Entry.SourcePath + ": Windows refuses the name: " + Rule);
-        Entry.ModifiedTime = Info.st_mtime;
-        if (S_ISDIR(Info.st_mode)) {
+        Entry.ModifiedTime = Item.ModifiedTime;
+        if (Item.Kind == HostSystem::TEntryKind::Folder) {
             Entry.IsFolder = true;
             ScanFolder(Entry, Depth + 1);
-        } else if (S_ISREG(Info.st_mode)) {
-            if (Info.st_size > INT32_MAX)
+        } else if (Item.Kind == HostSystem::TEntryKind::File) {
+            if (Item.Size > INT32_MAX)
                 throw EPackError(Entry.SourcePath + ": the file is larger than 2 GiB - 1 byte");
-            Entry.Size = Info.st_size;
+            Entry.Size = Item.Size;
         } else {
             throw EPackError(Entry.SourcePath + ": neither a file nor a folder");
         }
@@ -193,6 +186,11 @@ constexpr int WholeFileLevel = 10;
 struct TCompressorFree {
     void operator()(libdeflate_compressor* C) const { libdeflate_free_compressor(C); }
 };
+// One compressor per thread: its state is a few MB, too much to set up per
+// preset. Owned by the thread's function, not thread_local: with MinGW's
+// threads a thread_local's destructor now and then hangs the thread's exit,
+// and join() with it (mksetup.exe under Wine).
+using TCompressor = std::unique_ptr<libdeflate_compressor, TCompressorFree>;
 
 void StreamCompressFile(const TSourceEntry& File, TCompressed& Result)
 {
@@ -222,11 +220,10 @@ void StreamCompressFile(const TSourceEntry& File, TCompressed& Result)
         throw EPackError(File.SourcePath + ": the file changed while it was packed");
 }
 
-void WholeCompressFile(const TSourceEntry& File, TCompressed& Result)
+void WholeCompressFile(const TSourceEntry& File, TCompressor& Compressor, TCompressed& Result)
 {
-    // One compressor per thread: its state is a few MB, too much to set up per preset.
-    thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> Compressor(
-        libdeflate_alloc_compressor(WholeFileLevel));
+    if (!Compressor)
+        Compressor.reset(libdeflate_alloc_compressor(WholeFileLevel));
     if (!Compressor)
         throw EPackError("Cannot initialise the compressor");
 
@@ -253,10 +250,10 @@ void WholeCompressFile(const TSourceEntry& File, TCompressed& Result)
 }
 
 // Compresses one file at maximum compression (stream header 0x78 0xDA).
-void CompressFile(const TSourceEntry& File, TCompressed& Result)
+void CompressFile(const TSourceEntry& File, TCompressor& Compressor, TCompressed& Result)
 {
     if (File.Converted || File.Size <= WholeFileLimit)
-        WholeCompressFile(File, Result);
+        WholeCompressFile(File, Compressor, Result);
     else
         StreamCompressFile(File, Result);
     if (Result.Length() > INT32_MAX)
@@ -319,6 +316,7 @@ public:
 private:
     void Work()
     {
+        TCompressor Compressor;
         for (;;) {
             size_t Index;
             {
@@ -335,7 +333,7 @@ private:
             TCompressed Data;
             std::exception_ptr Error;
             try {
-                CompressFile(*FFiles[Index], Data);
+                CompressFile(*FFiles[Index], Compressor, Data);
             } catch (...) {
                 Error = std::current_exception();
             }
@@ -369,9 +367,8 @@ private:
 
 uint32_t DosTimeOf(int64_t Seconds, bool Utc)
 {
-    const time_t T = static_cast<time_t>(Seconds);
-    struct tm Parts;
-    if (!(Utc ? gmtime_r(&T, &Parts) : localtime_r(&T, &Parts)))
+    std::tm Parts;
+    if (!HostSystem::CalendarTime(Seconds, Utc, Parts))
         return 0;
     TDateParts P{Parts.tm_year + 1900, Parts.tm_mon + 1, Parts.tm_mday, Parts.tm_hour,
                  Parts.tm_min, std::min(Parts.tm_sec, 59), 0};
@@ -454,8 +451,7 @@ TSourceEntry ScanProductFolder(const std::string& Folder)
     TSourceEntry Root;
     Root.SourcePath = Folder;
     Root.IsFolder = true;
-    struct stat Info;
-    if (stat(Folder.c_str(), &Info) != 0 || !S_ISDIR(Info.st_mode))
+    if (!HostSystem::IsFolder(Folder))
         throw EPackError(Folder + ": not a folder");
     ScanFolder(Root, 0);
     ConvertTexts(Root);
@@ -465,7 +461,7 @@ TSourceEntry ScanProductFolder(const std::string& Folder)
                                            return !E.IsFolder && SameTextAscii(E.Name, Required);
                                        });
         if (!Found)
-            throw EPackError(Folder + "/" + Required + ": missing; the installer cannot start without it");
+            throw EPackError(HostSystem::JoinPath(Folder, Required) + ": missing; the installer cannot start without it");
     }
     return Root;
 }

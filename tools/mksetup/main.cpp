@@ -3,6 +3,7 @@
 // carries; lists and verifies what an uninstaller recorded.
 #include "ConfigCheck.h"
 #include "Cp1252.h"
+#include "HostSystem.h"
 #include "OutputFiles.h"
 #include "Packer.h"
 #include "PlanText.h"
@@ -10,14 +11,13 @@
 #include "StubProgram.h"
 #include "VersionText.h"
 #include "common/DateUtils.h"
+#include "common/PeImage.h"
 #include "common/Stream.h"
 #include "data/ProgramMarks.h"
 #include "data/SetupDataFormat.h"
 #include "data/SetupDataReader.h"
 #include "data/SetupDataWalk.h"
 #include "data/UninstallData.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,8 +37,8 @@ namespace {
 
 const char* const Usage =
     "Usage:\n"
-    "  mksetup build PRODUCT_DIR -o OUT --version TEXT [--stub PATH] [--date WHEN] [--dat] [--jobs N]\n"
-    "                [--strict] [--no-picture]\n"
+    "  mksetup build PRODUCT_DIR -o OUT --version TEXT [--arch x86|x64] [--stub PATH] [--date WHEN]\n"
+    "                [--dat] [--jobs N] [--strict] [--no-picture]\n"
     "  mksetup plan PRODUCT_DIR [--version TEXT] [--date WHEN]\n"
     "  mksetup list FILE\n"
     "  mksetup verify FILE\n"
@@ -59,8 +59,11 @@ const char* const Help =
     "  -o OUT          the installer to write; replaced only when packing succeeds\n"
     "  --version TEXT  the product version, such as 2.01 or 2.01 beta 3; a text that\n"
     "                  would not read back as written (1.20.1) is refused\n"
+    "  --arch x86|x64  the installer for 32-bit plug-ins (x86, the default: Setup.exe)\n"
+    "                  or for 64-bit ones only (x64: Setup64.exe, which installs into\n"
+    "                  the 64-bit Program Files and registry)\n"
     "  --stub PATH     the bare installer program to append the setup data to\n"
-    "                  (default: the Setup.exe beside mksetup)\n"
+    "                  (default: Setup.exe or Setup64.exe beside mksetup, as --arch says)\n"
     "  --date WHEN     the date given to installed files: \"YYYY-MM-DD[ HH:MM[:SS]]\"\n"
     "                  as local time, or \"@SECONDS\" since 1970 in UTC; default:\n"
     "                  SOURCE_DATE_EPOCH when set, else now. The same inputs and\n"
@@ -78,11 +81,12 @@ const char* const Help =
     "  --version TEXT  the product version (default: 1.00)\n"
     "  --date WHEN     the date of the setup data, as for build\n"
     "\n"
-    "list FILE      version, date and the tree with sizes of a Setup.exe or Setup.dat;\n"
+    "list FILE      version, date, kind (x86 or x64) and the tree with sizes of a\n"
+    "               Setup.exe or Setup.dat;\n"
     "               of an Uninst.exe or Uninstall.dat: version, product name and the\n"
     "               install log, the record of what the installation created\n"
     "verify FILE    checks signature, checksum, names and that every stream inflates\n"
-    "               to exactly its size; of an uninstaller: signature, version record,\n"
+    "               to exactly its size, and names the kind; of an uninstaller: signature, version record,\n"
     "               lengths and log lines; exit code 0 when all is well\n"
     "extract FILE DIR  writes the tree into DIR, a new or empty folder\n"
     "\n"
@@ -129,9 +133,8 @@ double ParseDate(const char* Text, bool& Utc)
 
 double NowAsLocalDate()
 {
-    const time_t Now = std::time(nullptr);
-    struct tm L;
-    localtime_r(&Now, &L);
+    std::tm L;
+    HostSystem::CalendarTime(std::time(nullptr), false, L);
     return EncodeDateTime({L.tm_year + 1900, L.tm_mon + 1, L.tm_mday, L.tm_hour, L.tm_min,
                            std::min(L.tm_sec, 59), 0});
 }
@@ -147,14 +150,24 @@ double SetupDate(const std::string& DateText, bool& Utc)
     return NowAsLocalDate();
 }
 
-std::string DefaultStub()
+using PeImage::TArchitecture;
+
+const char* ArchitectureName(TArchitecture Architecture)
 {
-    char Self[4096];
-    const ssize_t Len = readlink("/proc/self/exe", Self, sizeof Self - 1);
-    if (Len <= 0)
-        return "Setup.exe";
-    std::string Path(Self, static_cast<size_t>(Len));
-    return Path.substr(0, Path.rfind('/') + 1) + "Setup.exe";
+    switch (Architecture) {
+    case TArchitecture::X86:
+        return "x86";
+    case TArchitecture::X64:
+        return "x64";
+    default:
+        return "unknown";
+    }
+}
+
+// The bare installer program beside mksetup for the architecture.
+std::string DefaultStub(TArchitecture Architecture)
+{
+    return HostSystem::ProgramFolder() + (Architecture == TArchitecture::X64 ? "Setup64.exe" : "Setup.exe");
 }
 
 class TProgressBar {
@@ -186,6 +199,8 @@ private:
 
 struct TBuildArgs {
     std::string ProductDir, Out, VersionText, Stub, DateText;
+    TArchitecture Architecture = TArchitecture::X86;
+    bool ArchitectureGiven = false;
     bool Dat = false, Strict = false, NoPicture = false;
     unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
 };
@@ -206,6 +221,13 @@ TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
             B.VersionText = Value();
         else if (A == "--stub")
             B.Stub = Value();
+        else if (A == "--arch") {
+            const std::string V = Value();
+            if (V != "x86" && V != "x64")
+                throw TUsageError{"--arch: expected x86 or x64, got " + V};
+            B.Architecture = V == "x64" ? TArchitecture::X64 : TArchitecture::X86;
+            B.ArchitectureGiven = true;
+        }
         else if (A == "--date")
             B.DateText = Value();
         else if (A == "--dat")
@@ -230,6 +252,8 @@ TBuildArgs ParseBuildArgs(const std::vector<std::string>& Args)
         throw TUsageError{"build needs PRODUCT_DIR, -o OUT and --version TEXT"};
     if (B.Dat && !B.Stub.empty())
         throw TUsageError{"--dat and --stub exclude each other"};
+    if (B.Dat && B.ArchitectureGiven)
+        throw TUsageError{"--dat and --arch exclude each other: Setup.dat serves both programs"};
     return B;
 }
 
@@ -250,19 +274,23 @@ void PrintWarnings(const std::vector<std::string>& Warnings)
 }
 
 // Writes the bare program Stub, marked as carrying the setup data that
-// follows it.
-void WriteStub(const std::string& Stub, TStream& Output)
+// follows it. Required: the architecture the stub must be built for, or
+// Unknown for any.
+void WriteStub(const std::string& Stub, TArchitecture Required, TStream& Output)
 {
-    std::vector<uint8_t> Image = ReadStubProgram(Stub);
-    TMemoryStream Marked(std::move(Image));
-    ProgramMarks::Write(Marked, {static_cast<int32_t>(Marked.Data().size()), false});
-    Output.WriteBuffer(Marked.Data().data(), Marked.Data().size());
+    TMemoryStream Image(ReadStubProgram(Stub));
+    const TArchitecture Found = PeImage::Architecture(Image);
+    if (Required != TArchitecture::Unknown && Found != Required)
+        throw EPackError(Stub + ": an " + ArchitectureName(Found) + " program, but --arch " +
+                         ArchitectureName(Required) + " needs an " + ArchitectureName(Required) + " one");
+    ProgramMarks::Write(Image, {static_cast<int32_t>(Image.Data().size()), false});
+    Output.WriteBuffer(Image.Data().data(), Image.Data().size());
 }
 
 // Writes the setup data, with a progress bar on a terminal.
 TPackResult Pack(const TSourceEntry& Root, TStream& Output, TPackOptions Options)
 {
-    TProgressBar Bar(isatty(STDERR_FILENO));
+    TProgressBar Bar(HostSystem::ErrorOutputIsTerminal());
     Options.Progress = [&Bar](int64_t Done, int64_t Total) { Bar.Show(Done, Total); };
     const TPackResult Result = WriteSetupData(Root, Output, Options);
     Bar.Finish();
@@ -286,9 +314,13 @@ int Build(const std::vector<std::string>& ArgList)
     // Write beside the target and rename at the end: a failed build leaves
     // an earlier installer as it was, and no partial file.
     const TOutputFolder Folder = TOutputFolder::Current();
-    TNewFile Temp(Folder, Args.Out + ".tmp" + std::to_string(getpid()));
-    if (!Args.Dat)
-        WriteStub(Args.Stub.empty() ? DefaultStub() : Args.Stub, Temp.Stream());
+    TNewFile Temp(Folder, Args.Out + ".tmp" + std::to_string(HostSystem::ProcessId()));
+    if (!Args.Dat) {
+        // A stub given without --arch may be either.
+        const bool Check = Args.ArchitectureGiven || Args.Stub.empty();
+        WriteStub(Args.Stub.empty() ? DefaultStub(Args.Architecture) : Args.Stub,
+                  Check ? Args.Architecture : TArchitecture::Unknown, Temp.Stream());
+    }
     const TPackResult Result = Pack(Root, Temp.Stream(), Options);
     if (Temp.Stream().Position() > INT32_MAX)
         throw EPackError(Args.Out + ": the installer would exceed 2 GiB");
@@ -340,14 +372,19 @@ int Plan(const std::vector<std::string>& Args)
     return 0;
 }
 
-// Opens an installer or a Setup.dat, positioned at its setup data.
-std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName)
+// Opens an installer or a Setup.dat, positioned at its setup data. Kind:
+// what the file is, "x64 installer" or "setup data", say.
+std::unique_ptr<TFileStream> OpenSetupFile(const std::string& FileName, std::string& Kind)
 {
     auto File = std::make_unique<TFileStream>(FileName, FileMode::OpenRead);
     if (!ProgramMarks::IsProgramImage(*File)) {
+        Kind = "setup data";
         File->SetPosition(0);
         return File;
     }
+    const TArchitecture Architecture = PeImage::Architecture(*File);
+    Kind = Architecture == TArchitecture::Unknown ? "installer"
+                                                    : std::string(ArchitectureName(Architecture)) + " installer";
     const ProgramMarks::TMarks Marks = ProgramMarks::Read(*File);
     if (Marks.Uninstaller)
         throw ESetupError(FileName + ": an uninstaller, not an installer");
@@ -409,6 +446,7 @@ int VerifyUninstaller(const std::string& FileName, TStream& Stream)
 
 struct TOpenedSetup {
     std::unique_ptr<TFileStream> File;
+    std::string Kind;
     THeader Header;
     TProgramVersion Version;
     int64_t EntriesStart, DataEnd;
@@ -417,7 +455,7 @@ struct TOpenedSetup {
 TOpenedSetup OpenAndCheck(const std::string& FileName)
 {
     TOpenedSetup S;
-    S.File = OpenSetupFile(FileName);
+    S.File = OpenSetupFile(FileName, S.Kind);
     const int64_t Start = S.File->Position();
     S.Header = ReadHeader(*S.File);
     S.Version.LoadFromStream(*S.File);
@@ -470,8 +508,9 @@ int List(const std::string& FileName)
     if (const std::unique_ptr<TFileStream> Uninstaller = OpenUninstallFile(FileName))
         return ListUninstaller(*Uninstaller);
     TOpenedSetup S = OpenAndCheck(FileName);
-    std::printf("Version: %s\nDate:    %s\n\n%12s  %12s  %s\n", S.Version.AsString().c_str(),
-                FormatDate(S.Header.Date).c_str(), "size", "packed", "name");
+    std::printf("Version: %s\nDate:    %s\nKind:    %s\n\n%12s  %12s  %s\n",
+                S.Version.AsString().c_str(), FormatDate(S.Header.Date).c_str(), S.Kind.c_str(), "size",
+                "packed", "name");
     TLister Lister;
     WalkEntries(*S.File, S.DataEnd, Lister);
     const TTotals& Totals = Lister.Totals;
@@ -505,8 +544,8 @@ int Verify(const std::string& FileName)
     TVerifier Verifier;
     WalkEntries(*S.File, S.DataEnd, Verifier);
     const TTotals& Totals = Verifier.Totals;
-    std::printf("%s: OK, version %s, %" PRId64 " files, %" PRId64 " bytes\n", FileName.c_str(),
-                S.Version.AsString().c_str(), Totals.Files, Totals.Bytes);
+    std::printf("%s: OK, %s, version %s, %" PRId64 " files, %" PRId64 " bytes\n", FileName.c_str(),
+                S.Kind.c_str(), S.Version.AsString().c_str(), Totals.Files, Totals.Bytes);
     return 0;
 }
 
@@ -517,14 +556,14 @@ public:
 
     bool Folder(const TWalkEntry& Entry) override
     {
-        TOutputFolder Made = Within(Entry).MakeFolder(Cp1252ToUtf8(EntryName(Entry.Header)));
+        TOutputFolder Made = Within(Entry).MakeFolder(HostSystem::Cp1252ToName(EntryName(Entry.Header)));
         FFolders.push_back(std::move(Made));
         return true;
     }
 
     void File(TStream& Stream, const TWalkEntry& Entry) override
     {
-        TNewFile Out(Within(Entry), Cp1252ToUtf8(EntryName(Entry.Header)));
+        TNewFile Out(Within(Entry), HostSystem::Cp1252ToName(EntryName(Entry.Header)));
         InflateEntry(Stream, Entry.Header.DataLength, Entry.Header.Size,
                      [&Out](const uint8_t* Data, size_t Count) { Out.Stream().WriteBuffer(Data, Count); });
         Out.Keep();

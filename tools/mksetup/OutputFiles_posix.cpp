@@ -57,22 +57,22 @@ TOutputFolder TOutputFolder::Current()
 
 TOutputFolder::~TOutputFolder()
 {
-    if (FDescriptor >= 0)
-        close(FDescriptor);
+    if (FHandle >= 0)
+        close(FHandle);
 }
 
 TOutputFolder::TOutputFolder(TOutputFolder&& Other) noexcept
-    : FDescriptor(Other.FDescriptor), FPath(std::move(Other.FPath))
+    : FHandle(Other.FHandle), FPath(std::move(Other.FPath))
 {
-    Other.FDescriptor = -1;
+    Other.FHandle = -1;
 }
 
 TOutputFolder TOutputFolder::MakeFolder(const std::string& Name) const
 {
     const std::string Path = PathOf(Name);
-    if (mkdirat(FDescriptor, Name.c_str(), 0755) != 0)
+    if (mkdirat(FHandle, Name.c_str(), 0755) != 0)
         ThrowFolderError(Path, errno);
-    const int Descriptor = openat(FDescriptor, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int Descriptor = openat(FHandle, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (Descriptor < 0)
         ThrowFolderError(Path, errno);
     return TOutputFolder(Descriptor, Path);
@@ -85,7 +85,7 @@ std::string TOutputFolder::PathOf(const std::string& Name) const
 
 TNewFile::TNewFile(const TOutputFolder& Folder, const std::string& Name) : FFolder(Folder), FName(Name)
 {
-    const int Descriptor = openat(Folder.Descriptor(), Name.c_str(),
+    const int Descriptor = openat(Folder.Handle(), Name.c_str(),
                                   O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (Descriptor < 0)
         throw EFCreateError("Cannot create file \"" + Folder.PathOf(Name) + "\". " + SystemErrorMessage(errno));
@@ -96,7 +96,7 @@ TNewFile::~TNewFile()
 {
     FStream.reset();
     if (!FKept)
-        unlinkat(FFolder.Descriptor(), FName.c_str(), 0);
+        unlinkat(FFolder.Handle(), FName.c_str(), 0);
 }
 
 void TNewFile::Keep()
@@ -106,7 +106,7 @@ void TNewFile::Keep()
 
 void TNewFile::RenameTo(const std::string& Target)
 {
-    if (renameat(FFolder.Descriptor(), FName.c_str(), FFolder.Descriptor(), Target.c_str()) != 0)
+    if (renameat(FFolder.Handle(), FName.c_str(), FFolder.Handle(), Target.c_str()) != 0)
         throw EFCreateError("Cannot create file \"" + FFolder.PathOf(Target) + "\". " + SystemErrorMessage(errno));
     FKept = true;
 }
