@@ -13,13 +13,17 @@ expect_rc() {
   set +e; "$@" >"$T/out" 2>"$T/err"; rc=$?; set -e
   [ "$rc" = "$want" ] || { cat "$T/out" "$T/err" >&2; fail "exit $rc, wanted $want: $*"; }
 }
-# pe_stub FILE x86|x64: a stand-in program image with just the headers that
-# mksetup reads (MZ, the PE signature, the processor), 4 KiB long.
+# pe_stub FILE x86|x64|arm64 [dll]: a stand-in program image with just the headers
+# that mksetup reads (MZ, the PE signature, the processor, the
+# characteristics: an executable, or with "dll" a DLL), 4 KiB long.
 pe_stub() {
-  case $2 in x86) machine='\114\001' ;; x64) machine='\144\206' ;; esac
+  local machine flags='\002\001'
+  case $2 in x86) machine='\114\001' ;; x64) machine='\144\206' ;; arm64) machine='\144\252' ;; esac
+  [ "${3:-}" != dll ] || flags='\002\041'
   { printf 'MZ'; head -c 4094 /dev/zero; } >"$1"
   printf '\200' | dd of="$1" bs=1 seek=60 conv=notrunc 2>/dev/null
   printf "PE\\0\\0$machine" | dd of="$1" bs=1 seek=128 conv=notrunc 2>/dev/null
+  printf "$flags" | dd of="$1" bs=1 seek=150 conv=notrunc 2>/dev/null
 }
 # Windows line ends for the lines on stdin.
 crlf() { sed 's/$/\r/'; }

@@ -15,13 +15,7 @@ cp "$(dirname "$0")/../../examples/echo/Setup.jpg" "$P/"
 head -c 100000 /dev/urandom > "$P/Main/Echo.dll"
 printf 'manual' > "$P/Main/Docs/Manual.txt"
 : > "$P/Main/Empty.txt"
-# Stand-ins for programs, 4096 bytes: an MZ header pointing at a PE header
-# whose characteristics are $2 (0x0102: an executable; 0x2102: a DLL).
-pe_image() {  # FILE CHARACTERISTICS-AS-PRINTF-OCTAL
-  { printf 'MZ'; head -c 58 /dev/zero; printf '\100\000\000\000PE\000\000'; head -c 18 /dev/zero
-    printf "$2"; head -c 4008 /dev/zero; } > "$1"
-}
-pe_image "$T/stub.exe" '\002\001'
+pe_stub "$T/stub.exe" x86
 
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/Setup.exe" --version 2.01 --stub "$T/stub.exe" --date "2024-05-01 10:30"
 grep -q "6 files" "$T/out" || fail "summary: $(cat "$T/out")"
@@ -45,6 +39,7 @@ mkdir "$T/bin"
 cp "$MKSETUP" "$T/bin/mksetup"
 pe_stub "$T/bin/Setup.exe" x86
 pe_stub "$T/bin/Setup64.exe" x64
+pe_stub "$T/arm.exe" arm64
 while IFS='|' read -r args rc says; do
   # shellcheck disable=SC2086 # args is a list of words
   expect_rc "$rc" "$T/bin/mksetup" build "$P" -o "$T/k.exe" --version 2.01 $args
@@ -62,7 +57,7 @@ done <<CASES
 --arch x86|0|x86 installer
 --stub $T/bin/Setup64.exe|0|x64 installer
 --arch x64 --stub $T/bin/Setup.exe|1|Setup.exe: an x86 program, but --arch x64 needs an x64 one
---arch x86 --stub $T/stub.exe|1|stub.exe: an unknown program, but --arch x86 needs an x86 one
+--arch x86 --stub $T/arm.exe|1|arm.exe: an unknown program, but --arch x86 needs an x86 one
 --arch arm64|2|--arch: expected x86 or x64, got arm64
 --arch x64 --dat|2|--dat and --arch exclude each other
 CASES
@@ -93,7 +88,7 @@ cmp "$T/Setup.exe" "$T/before.exe" || fail "failed build changed the output"
 printf 'Licence\n' > "$P/Setup.lic"
 
 # --stub takes the bare installer program only.
-pe_image "$T/plugin.dll" '\002\041'
+pe_stub "$T/plugin.dll" x86 dll
 { printf 'MZ'; head -c 4094 /dev/zero; } > "$T/mz-only.exe"
 cp "$T/stub.exe" "$T/Uninst.exe"
 printf '\001' | dd of="$T/Uninst.exe" bs=1 seek=52 conv=notrunc 2>/dev/null
