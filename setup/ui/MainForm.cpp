@@ -304,7 +304,7 @@ void TMainForm::Install()
     FInstallStarted = true;
     ProcessMessages();
     try {
-        Model->Install(*this);
+        RunInstall(*Model, *this);
     } catch (const std::exception& E) {
         const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
         ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),
