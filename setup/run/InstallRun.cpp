@@ -45,23 +45,6 @@ private:
     const int64_t FTotal;
 };
 
-// Owns a library loaded for one call.
-class TLibrary {
-public:
-    explicit TLibrary(const std::string& Path) : FModule(LoadInstalledLibrary(Path)) {}
-    ~TLibrary()
-    {
-        if (FModule)
-            FreeLibrary(FModule);
-    }
-    TLibrary(const TLibrary&) = delete;
-    TLibrary& operator=(const TLibrary&) = delete;
-    HMODULE Get() const { return FModule; }
-
-private:
-    HMODULE FModule;
-};
-
 void CopyComponent(TInstaller& Installer, const TComponentCopy& Copy)
 {
     TExtractOptions Options;
@@ -75,7 +58,7 @@ void CopyComponent(TInstaller& Installer, const TComponentCopy& Copy)
 void RunLibraryCalls(const std::vector<TLibraryCall>& Calls)
 {
     for (const TLibraryCall& Call : Calls) {
-        const TLibrary Library(Call.Path);
+        const TLibrary Library(LoadInstalledLibrary(Call.Path));
         if (!Library.Get())
             continue;
         using TEntryPoint = void(WINAPI*)();

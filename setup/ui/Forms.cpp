@@ -80,13 +80,6 @@ public:
         static const TThemeApi Api;
         return Api;
     }
-    ~TThemeApi()
-    {
-        if (FModule)
-            FreeLibrary(FModule);
-    }
-    TThemeApi(const TThemeApi&) = delete;
-    TThemeApi& operator=(const TThemeApi&) = delete;
 
     bool Active() const { return IsThemeActive && OpenThemeData && CloseThemeData && DrawThemeBackground && IsThemeActive(); }
 
@@ -98,7 +91,7 @@ public:
 private:
     TThemeApi() : FModule(LoadSystemLibrary("uxtheme.dll"))
     {
-        if (!FModule)
+        if (!FModule.Get())
             return;
         OpenThemeData = Load<TOpenThemeData>("OpenThemeData");
         CloseThemeData = Load<TCloseThemeData>("CloseThemeData");
@@ -108,9 +101,9 @@ private:
     template <class F>
     F Load(const char* Name) const
     {
-        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(FModule, Name)));
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(FModule.Get(), Name)));
     }
-    HMODULE FModule;
+    const TLibrary FModule;
 };
 
 class TThemeData {
