@@ -202,7 +202,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     {
         TTestInstaller M;
         Prepare(M);
-        M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576 - 1;
+        M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576 - 1;
         TRecorder Progress;
         try {
             RunInstall(M, Progress);
@@ -214,7 +214,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     }
     TTestInstaller M;
     Prepare(M);
-    M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576;
+    M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576;
     TRecorder Progress;
     RunInstall(M, Progress);
     EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
