@@ -137,8 +137,10 @@ check_config 0 'Setup.ini:3: warning: \[Setup\] RegistryRoot "Software\\Microsof
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
 grep -q "full path\|caption" "$T/err" && fail "full paths reported: $(cat "$T/err")"
 cp "$T/good.ini" "$P/Setup.ini"
-# The side picture: a warning when it is missing, an error when it is no JPEG
-# or larger than the installer decodes (a header claiming 43690 x 32769).
+# The side picture: a warning when it is missing, an error when it is no JPEG,
+# larger than the installer decodes (a header claiming 43690 x 32769) or
+# arithmetic-coded (its frame marker made SOF9), which the installer cannot
+# decode.
 mv "$P/Setup.jpg" "$T/Setup.jpg"
 check_config 0 "Setup.jpg: warning: missing"
 printf 'GIF89a' > "$P/Setup.jpg"
@@ -147,6 +149,9 @@ cp "$T/Setup.jpg" "$P/Setup.jpg"
 frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$P/Setup.jpg" | head -n 1 | cut -d: -f1)
 printf '\200\001\252\252' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null
 check_config 1 "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
+cp "$T/Setup.jpg" "$P/Setup.jpg"
+printf '\311' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 1)) conv=notrunc 2>/dev/null
+check_config 1 "Setup.jpg: Sorry, arithmetic coding is not implemented"
 mv "$T/Setup.jpg" "$P/Setup.jpg"
 
 # What an installation would do with the default answers, on a machine
