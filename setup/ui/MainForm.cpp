@@ -183,7 +183,7 @@ void TMainForm::BuildPages()
     BundleDescriptionLabel->SetText(Model->ExpandText(BundleDescriptionLabel->Text()));
     for (size_t I = 0; I < Model->BundleItemCount(); ++I) {
         TSetupBundleItem& Item = Model->BundleItem(I);
-        TCheckBox& Box = AddCheckBox(Notebook->Page(pgBundleItems), TDesignRect{0, 0, 0, 0}, Item.Caption);
+        TCheckBox& Box = AddCheckBox(Notebook->Page(pgBundleItems), TDesignRect{0, 0, 0, 0}, Item.Caption.c_str());
         Box.SetChecked(Item.Selected);
         Box.SetBounds(BundleHeadingLabel->Left(), ScaleByTextHeight(60 + 28 * static_cast<int>(I)),
                       BundleHeadingLabel->Width(), ScaleByTextHeight(24));
