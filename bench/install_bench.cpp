@@ -8,7 +8,7 @@
 #include "common/ComPtr.h"
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
-#include "config/SetupInstaller.h"
+#include "run/InstallRun.h"
 #include "data/ProgramMarks.h"
 #include "data/Uninstaller.h"
 #include "run/UninstallRun.h"
@@ -74,7 +74,7 @@ int Install(const std::string& Dest)
     Model.VstPluginFolder = Model.ProgramFolder + "Vst";
     Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
     TTimedProgress Progress;
-    Model.Install(Progress);
+    RunInstall(Model, Progress);
     const double End = Seconds();
     const double Copy = Progress.CopyEnd - Progress.CopyStart;
     std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start, Copy,

@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 dir=${1:-build/program-size}
 log=build/program-size-build.log
 { ./cmake/build-zlib.sh i686 && ./cmake/build-libjpeg.sh i686; } > "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
-[ -f "$dir/build.ninja" ] || cmake --preset win32 -B "$dir" -DOUT_BIN_DIR="$PWD/$dir/bin" >> "$log" 2>&1 \
-  || { tail -n 40 "$log" >&2; exit 1; }
+# Always through the preset, so that an existing folder takes up a changed
+# libjpeg or zlib prefix; with a cache this takes seconds.
+cmake --preset win32 -B "$dir" -DOUT_BIN_DIR="$PWD/$dir/bin" >> "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 cmake --build "$dir" --target Setup VariantStub >> "$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 
 exe=$dir/bin/Setup.exe

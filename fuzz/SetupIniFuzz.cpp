@@ -4,13 +4,12 @@
 // installer builds and uses it, on a machine with an earlier installation.
 // Any failure must be one of the project's exceptions.
 #include "ConfigCheck.h"
+#include "FakeModel.h"
 #include "TextEncoding.h"
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
-#include "common/TextUtils.h"
 #include "config/InstallPlan.h"
-#include "config/SetupIni.h"
 
 #include <unistd.h>
 
@@ -20,24 +19,14 @@
 
 namespace {
 
-class TFuzzModel : public TSetupModel {
+// The fixtures' machine, where every key holds an installation of 2.0 with
+// its folders and owner and every file exists: the keys and files asked for
+// are the fuzzed Setup.ini's own.
+class TFuzzModel : public TFakeModel {
 public:
-    TProgramVersion Version;
-    std::string BundleInfo;
-
-    TFuzzModel() { Version.SetAsString("2.01"); }
-
-    void Load(const std::string& Ini)
-    {
-        ApplySetupIni(SplitLines(Ini), {"Licence"});
-        CompleteConstruction();
-    }
-    const TProgramVersion& ProductVersion() const override { return Version; }
-    int32_t SetupFileDate() const override { return 0x58A66000; }  // 2024-05-06 12:00
+    TFuzzModel() { Sizes = {{"Main", 4}, {"Vst", 3}, {"VstX", 4}, {"Digi", 4}}; }
 
 protected:
-    TStringList LoadBundleInfoLines() override { return SplitLines(BundleInfo); }
-    // Every key holds an installation of 2.0 with its folders and owner.
     bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string& Name,
                             std::string& Value) const override
     {
@@ -50,19 +39,6 @@ protected:
         return true;
     }
     bool FileExists(const std::string&) const override { return true; }
-    int64_t ComponentSize(const std::string& Folder) const override { return int64_t(Folder.size()); }
-    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
-    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
-    std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
-    std::string AppDataFolder() const override { return "C:\\AppData"; }
-    std::string DocumentsFolder() const override { return "C:\\Documents"; }
-    std::string ProgramsFolder() const override { return "C:\\Start Menu\\Programs"; }
-    std::string DesktopFolder() const override { return "C:\\Desktop"; }
-    bool CurrentUserName(std::string& Name) const override
-    {
-        Name = "me";
-        return true;
-    }
     // Uninst.exe holds another product's uninstaller.
     TUninstallerFile ReadUninstallerFile(const std::string& Path) const override
     {

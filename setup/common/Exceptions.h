@@ -9,6 +9,9 @@
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
+    // Most messages are literals: made into the message here, not into a
+    // temporary at each throw.
+    explicit Exception(const char* message) : Message(message) {}
     const char* what() const noexcept override { return Message.c_str(); }
     virtual const char* ClassName() const noexcept { return "Exception"; }
     std::string Message;

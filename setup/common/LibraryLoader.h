@@ -3,6 +3,8 @@
 // wait; neither the program's folder nor the current one may serve DLLs.
 #pragma once
 
+#include "common/HandleOwner.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,3 +22,6 @@ HMODULE LoadSystemLibrary(const char* Name);
 // beside it and in the system folder, not in the program's folder. A path
 // that is not absolute loads nothing.
 HMODULE LoadInstalledLibrary(const std::string& Path);
+
+// Owns a loaded library.
+using TLibrary = THandleOwner<HMODULE, FreeLibrary>;

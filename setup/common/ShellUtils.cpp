@@ -10,7 +10,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -87,14 +86,24 @@ struct TShellLink {
     }
 };
 
+// Decimal digits after an optional sign, within 32 bits (the text is
+// trimmed). By hand: the C runtime's strtoll would bring 1.6 KB.
 bool ParseInt32(const std::string& Text, int32_t& Value)
 {
-    if (Text.empty())
+    const bool Signed = !Text.empty() && (Text[0] == '-' || Text[0] == '+');
+    if (Text.size() == (Signed ? 1u : 0u))
         return false;
-    char* End = nullptr;
-    errno = 0;
-    const long long N = std::strtoll(Text.c_str(), &End, 10);
-    if (errno || *End || N < INT32_MIN || N > INT32_MAX)
+    int64_t N = 0;
+    for (size_t I = Signed ? 1 : 0; I < Text.size(); ++I) {
+        if (Text[I] < '0' || Text[I] > '9')
+            return false;
+        N = N * 10 + (Text[I] - '0');
+        if (N > int64_t(INT32_MAX) + 1)
+            return false;
+    }
+    if (Text[0] == '-')
+        N = -N;
+    if (N > INT32_MAX)
         return false;
     Value = static_cast<int32_t>(N);
     return true;

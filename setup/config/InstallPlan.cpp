@@ -150,22 +150,26 @@ int64_t TInstallPlan::CopySize() const
     return Sum;
 }
 
-int64_t TSetupModel::ComputeRequiredSpace() const
-{
-    // Products with sample content exceed 2 GiB, so the sum is 64-bit.
-    int64_t Sum = 0;
-    for (const std::string& Line : Components)
-        Sum += ComponentSize(LineName(Line));
-    return Sum;
-}
-
 TInstallPlan TSetupModel::PlanInstall() const
 {
     TInstallPlan Plan;
-    Plan.RequiredSpace = ComputeRequiredSpace();
+    // A folder's size walks its entries in the setup data: each folder is
+    // asked for once.
+    std::vector<std::pair<std::string, int64_t>> Sizes;
+    const auto SizeOf = [&](const std::string& Folder) {
+        for (const auto& [Name, Size] : Sizes)
+            if (Name == Folder)
+                return Size;
+        return Sizes.emplace_back(Folder, ComponentSize(Folder)).second;
+    };
+    // Every [Components] line counts, with its folder as written, also one
+    // that installs nothing. Products with sample content exceed 2 GiB, so
+    // the sum is 64-bit.
+    for (const std::string& Line : Components)
+        Plan.RequiredSpace += SizeOf(LineName(Line));
     ForEachPass(*this, [&](const TSetupBundleItem* Item) { AddCopies(*this, Item, Plan.Copies); });
     for (TComponentCopy& Copy : Plan.Copies)
-        Copy.Size = ComponentSize(Copy.Folder);
+        Copy.Size = SizeOf(Copy.Folder);
     for (const std::string& Line : CallLibraries)
         Plan.LibraryCalls.push_back({ExpandFolders(LineValue(Line), nullptr), LineName(Line)});
     AddRegistryWrites(*this, Plan.Registry);

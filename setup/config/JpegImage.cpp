@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
@@ -56,6 +57,11 @@ TBitmapImage DecodeJpeg(const uint8_t* Data, size_t Size)
     jpeg_create_decompress(&Info);
     jpeg_mem_src(&Info, const_cast<unsigned char*>(Data), static_cast<unsigned long>(Size));
     jpeg_read_header(&Info, TRUE);
+    // Setup's decoder is built without arithmetic decoding, which pictures
+    // practically never use; the packer, with the system's decoder, refuses
+    // them with the same message.
+    if (Info.arith_code)
+        ERREXIT(&Info, JERR_ARITH_NOTIMPL);
     // Before the decoder sizes its buffers for the picture, and before ours.
     if (Info.image_width > MaxJpegSide || Info.image_height > MaxJpegSide) {
         const std::string Message = TooLargeMessage(Info.image_width, Info.image_height);

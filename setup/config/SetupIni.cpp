@@ -26,19 +26,18 @@ TSetupIni::TSetupIni(const std::vector<std::string>& Lines)
     }
 }
 
-const TSetupIni::TSection* TSetupIni::Find(const std::string& Section) const
+const TSetupIni::TSection* TSetupIni::Find(std::string_view Section) const
 {
-    const auto It = FSections.find(LowerCaseAscii(Section));
+    const auto It = FSections.find(LowerCaseAscii(std::string(Section)));
     return It == FSections.end() ? nullptr : &It->second;
 }
 
-bool TSetupIni::FindValue(const std::string& Section, const std::string& Key,
-                          std::string& Value) const
+bool TSetupIni::FindValue(std::string_view Section, std::string_view Key, std::string& Value) const
 {
     const TSection* S = Find(Section);
     if (!S)
         return false;
-    const std::string Wanted = LowerCaseAscii(Key);
+    const std::string Wanted = LowerCaseAscii(std::string(Key));
     bool Found = false;
     for (const std::string& Line : S->Lines) {
         const size_t Eq = Line.find('=');
@@ -50,14 +49,15 @@ bool TSetupIni::FindValue(const std::string& Section, const std::string& Key,
     return Found;
 }
 
-std::string TSetupIni::ReadString(const std::string& Section, const std::string& Key,
-                                  const std::string& Default) const
+std::string TSetupIni::ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const
 {
     std::string Value;
-    return FindValue(Section, Key, Value) ? Value : Default;
+    if (!FindValue(Section, Key, Value))
+        Value = Default;
+    return Value;
 }
 
-bool TSetupIni::ReadBool(const std::string& Section, const std::string& Key, bool Default) const
+bool TSetupIni::ReadBool(std::string_view Section, std::string_view Key, bool Default) const
 {
     std::string Text;
     long long Value;
@@ -66,24 +66,25 @@ bool TSetupIni::ReadBool(const std::string& Section, const std::string& Key, boo
     return Value != 0;
 }
 
-std::vector<std::string> TSetupIni::ReadSection(const std::string& Section) const
+std::vector<std::string> TSetupIni::ReadSection(std::string_view Section) const
 {
     const TSection* S = Find(Section);
     return S ? S->Lines : std::vector<std::string>();
 }
 
-int TSetupIni::LineNumberOf(const std::string& Section, size_t Index) const
+int TSetupIni::LineNumberOf(std::string_view Section, size_t Index) const
 {
     const TSection* S = Find(Section);
     return S && Index < S->LineNumbers.size() ? S->LineNumbers[Index] : 0;
 }
 
-int TSetupIni::KeyLineNumber(const std::string& Section, const std::string& Key) const
+int TSetupIni::KeyLineNumber(std::string_view Section, std::string_view Key) const
 {
     const TSection* S = Find(Section);
+    const std::string Wanted(Key);
     int Number = 0;
     for (size_t I = 0; S && I < S->Lines.size(); ++I)
-        if (SameTextAscii(LineName(S->Lines[I]), Key))
+        if (SameTextAscii(LineName(S->Lines[I]), Wanted))
             Number = S->LineNumbers[I];
     return Number;
 }

@@ -5,30 +5,32 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// Names and defaults are views: the model reads its keys with literals, and
+// a std::string made at each call would cost its code there.
 class TSetupIni {
 public:
     explicit TSetupIni(const std::vector<std::string>& Lines);
 
-    std::string ReadString(const std::string& Section, const std::string& Key,
-                           const std::string& Default) const;
+    std::string ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const;
     // Decimal or "$"/"0x" hexadecimal; non-zero is true; no number: Default.
-    bool ReadBool(const std::string& Section, const std::string& Key, bool Default) const;
+    bool ReadBool(std::string_view Section, std::string_view Key, bool Default) const;
     // Every line of the section in file order, as "key=value" with both sides
     // trimmed, or unchanged when it has no "=".
-    std::vector<std::string> ReadSection(const std::string& Section) const;
+    std::vector<std::string> ReadSection(std::string_view Section) const;
     // Line numbers (from 1) in the file, for messages; 0 when not there.
-    int LineNumberOf(const std::string& Section, size_t Index) const;
-    int KeyLineNumber(const std::string& Section, const std::string& Key) const;
+    int LineNumberOf(std::string_view Section, size_t Index) const;
+    int KeyLineNumber(std::string_view Section, std::string_view Key) const;
 
 private:
     struct TSection {
         std::vector<std::string> Lines;
         std::vector<int> LineNumbers;
     };
-    const TSection* Find(const std::string& Section) const;
-    bool FindValue(const std::string& Section, const std::string& Key, std::string& Value) const;
+    const TSection* Find(std::string_view Section) const;
+    bool FindValue(std::string_view Section, std::string_view Key, std::string& Value) const;
 
     std::map<std::string, TSection> FSections;  // by lower-case name
 };

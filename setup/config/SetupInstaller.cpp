@@ -17,6 +17,24 @@
 
 namespace {
 
+// Kept free on the destination drive beyond what the files take.
+constexpr int64_t SpaceReserve = 1048576;
+
+// "C:" of "C:\Programs\Echo\", "\\server\share" of a UNC path.
+std::string ExtractFileDrive(const std::string& Path)
+{
+    if (Path.size() >= 2 && Path[1] == ':')
+        return Path.substr(0, 2);
+    if (Path.size() >= 2 && Path[0] == '\\' && Path[1] == '\\') {
+        const size_t Server = Path.find('\\', 2);
+        if (Server == std::string::npos)
+            return Path;
+        const size_t Share = Path.find('\\', Server + 1);
+        return Share == std::string::npos ? Path : Path.substr(0, Share);
+    }
+    return std::string();
+}
+
 std::string ReadAll(TStream& Stream)
 {
     std::string Text(static_cast<size_t>(Stream.Size() - Stream.Position()), '\0');
@@ -182,6 +200,16 @@ bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) co
         return false;
     Bytes = Available.QuadPart;
     return true;
+}
+
+void TSetupInstaller::CheckDiskSpace() const
+{
+    uint64_t Free = 0;
+    if (!FreeDiskSpace(ExtractFileDrive(ProgramFolder) + "\\", Free))
+        Free = 0;
+    const uint64_t Needed = static_cast<uint64_t>(RequiredSpace + SpaceReserve);
+    if (Free < Needed)
+        throw ENotEnoughSpace();
 }
 
 bool TSetupInstaller::CanCreateFolder(const std::string& Path) const

@@ -19,17 +19,6 @@ public:
     ENotEnoughSpace() : ESetupError("not enough space on the destination drive") {}
 };
 
-// Where the install run reports to: overall percentage and a status line.
-class IInstallProgress {
-public:
-    virtual ~IInstallProgress() = default;
-    virtual void SetProgress(int Percent) = 0;
-    virtual void SetStatus(const std::string& Text) = 0;
-    // Called again and again while files are copied, which can take minutes:
-    // a window keeps answering from here. Must be cheap when called often.
-    virtual void KeepAnswering() = 0;
-};
-
 class TSetupInstaller : public TSetupModel {
 public:
     // Opens and checks the setup data, reads the configuration and works out
@@ -52,9 +41,6 @@ public:
     // Whether the folder and its missing parents can be created; leaves nothing behind.
     bool CanCreateFolder(const std::string& Path) const;
 
-    // The install run: carries out PlanInstall's actions with progress and
-    // status texts. Errors escape; nothing is undone.
-    void Install(IInstallProgress& Progress);
     // Raises ENotEnoughSpace when the destination drive is short of RequiredSpace.
     void CheckDiskSpace() const;
 

@@ -173,8 +173,6 @@ public:
     // The install run's plan (InstallPlan.cpp): what an installation with
     // the current answers does, in order.
     TInstallPlan PlanInstall() const;
-    // The bytes of every [Components] folder as named, for the space check.
-    int64_t ComputeRequiredSpace() const;
 
 protected:
     // The loading that follows reading the two files: the [Setup], [Pages],

@@ -2,25 +2,15 @@
 // windows: each is released on every path, also when an exception passes.
 #pragma once
 
+#include "common/HandleOwner.h"
+
 #include <windows.h>
 
 // Owns a font created by the program.
-class TFont {
-public:
-    explicit TFont(HFONT Font) : FFont(Font) {}
-    ~TFont()
-    {
-        if (FFont)
-            DeleteObject(FFont);
-    }
-    TFont(const TFont&) = delete;
-    TFont& operator=(const TFont&) = delete;
+using TFont = THandleOwner<HFONT, DeleteObject>;
 
-    HFONT Get() const { return FFont; }
-
-private:
-    HFONT FFont;
-};
+// Owns a window created by the program.
+using TOwnedWindow = THandleOwner<HWND, DestroyWindow>;
 
 // A window's device context, released on every path: by default its client
 // area's (GetDC); with GetWindowDC the whole window's, frame included.

@@ -1,7 +1,4 @@
-// The install run of TSetupInstaller: the one operation that changes the
-// user's computer, in a fixed order that ends with the uninstaller, so that
-// an interrupted run leaves no uninstaller that would claim a complete install.
-#include "config/SetupInstaller.h"
+#include "run/InstallRun.h"
 
 #include "common/Exceptions.h"
 #include "common/FileEnumerator.h"
@@ -15,8 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int64_t SpaceReserve = 1048576;
 
 // While it lives, Installer's extraction moves the bar from From to To as the
 // bytes copied reach Total, and keeps the window answering meanwhile.
@@ -50,38 +45,6 @@ private:
     const int64_t FTotal;
 };
 
-// Owns a library loaded for one call.
-class TLibrary {
-public:
-    explicit TLibrary(const std::string& Path) : FModule(LoadInstalledLibrary(Path)) {}
-    ~TLibrary()
-    {
-        if (FModule)
-            FreeLibrary(FModule);
-    }
-    TLibrary(const TLibrary&) = delete;
-    TLibrary& operator=(const TLibrary&) = delete;
-    HMODULE Get() const { return FModule; }
-
-private:
-    HMODULE FModule;
-};
-
-// "C:" of "C:\Programs\Echo\", "\\server\share" of a UNC path.
-std::string ExtractFileDrive(const std::string& Path)
-{
-    if (Path.size() >= 2 && Path[1] == ':')
-        return Path.substr(0, 2);
-    if (Path.size() >= 2 && Path[0] == '\\' && Path[1] == '\\') {
-        const size_t Server = Path.find('\\', 2);
-        if (Server == std::string::npos)
-            return Path;
-        const size_t Share = Path.find('\\', Server + 1);
-        return Share == std::string::npos ? Path : Path.substr(0, Share);
-    }
-    return std::string();
-}
-
 void CopyComponent(TInstaller& Installer, const TComponentCopy& Copy)
 {
     TExtractOptions Options;
@@ -95,7 +58,7 @@ void CopyComponent(TInstaller& Installer, const TComponentCopy& Copy)
 void RunLibraryCalls(const std::vector<TLibraryCall>& Calls)
 {
     for (const TLibraryCall& Call : Calls) {
-        const TLibrary Library(Call.Path);
+        const TLibrary Library(LoadInstalledLibrary(Call.Path));
         if (!Library.Get())
             continue;
         using TEntryPoint = void(WINAPI*)();
@@ -148,20 +111,20 @@ void CreateShortcuts(TInstaller& Installer, const std::vector<TShortcut>& Links)
 
 }  // namespace
 
-void TSetupInstaller::Install(IInstallProgress& Progress)
+void RunInstall(TSetupInstaller& Model, IInstallProgress& Progress)
 {
     Progress.SetProgress(0);
     Progress.SetStatus("Preparing installation...");
-    const TInstallPlan Plan = PlanInstall();
-    RequiredSpace = Plan.RequiredSpace;
-    CheckDiskSpace();
+    const TInstallPlan Plan = Model.PlanInstall();
+    Model.RequiredSpace = Plan.RequiredSpace;
+    Model.CheckDiskSpace();
     Progress.SetProgress(25);
     Progress.SetStatus("Copying files...");
     const bool CallsLibraries = !Plan.LibraryCalls.empty();
     {
-        const TCopyProgress Copying(*Installer, Progress, 25, CallsLibraries ? 50 : 75, Plan.CopySize());
+        const TCopyProgress Copying(*Model.Installer, Progress, 25, CallsLibraries ? 50 : 75, Plan.CopySize());
         for (const TComponentCopy& Copy : Plan.Copies)
-            CopyComponent(*Installer, Copy);
+            CopyComponent(*Model.Installer, Copy);
     }
     if (CallsLibraries) {
         Progress.SetProgress(50);
@@ -170,21 +133,10 @@ void TSetupInstaller::Install(IInstallProgress& Progress)
     }
     Progress.SetProgress(75);
     Progress.SetStatus("Creating settings...");
-    WriteRegistry(*Installer, Plan.Registry);
+    WriteRegistry(*Model.Installer, Plan.Registry);
     Progress.SetProgress(100);
-    CreateShortcuts(*Installer, Plan.Shortcuts);
+    CreateShortcuts(*Model.Installer, Plan.Shortcuts);
     const TUninstallRegistration& Uninstaller = Plan.Uninstaller;
-    Installer->WriteUninstaller(Uninstaller.File, Uninstaller.KeyName, Uninstaller.DisplayName,
+    Model.Installer->WriteUninstaller(Uninstaller.File, Uninstaller.KeyName, Uninstaller.DisplayName,
                                 Uninstaller.ExtraData);
 }
-
-void TSetupInstaller::CheckDiskSpace() const
-{
-    uint64_t Free = 0;
-    if (!FreeDiskSpace(ExtractFileDrive(ProgramFolder) + "\\", Free))
-        Free = 0;
-    const uint64_t Needed = static_cast<uint64_t>(RequiredSpace + SpaceReserve);
-    if (Free < Needed)
-        throw ENotEnoughSpace();
-}
-

@@ -1,7 +1,6 @@
 #include "ui/Forms.h"
 
 #include "common/LibraryLoader.h"
-#include "common/TextUtils.h"
 #include "desktop/Application.h"
 #include "desktop/ApplicationError.h"
 #include "desktop/WinHandles.h"
@@ -9,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -80,13 +80,6 @@ public:
         static const TThemeApi Api;
         return Api;
     }
-    ~TThemeApi()
-    {
-        if (FModule)
-            FreeLibrary(FModule);
-    }
-    TThemeApi(const TThemeApi&) = delete;
-    TThemeApi& operator=(const TThemeApi&) = delete;
 
     bool Active() const { return IsThemeActive && OpenThemeData && CloseThemeData && DrawThemeBackground && IsThemeActive(); }
 
@@ -98,7 +91,7 @@ public:
 private:
     TThemeApi() : FModule(LoadSystemLibrary("uxtheme.dll"))
     {
-        if (!FModule)
+        if (!FModule.Get())
             return;
         OpenThemeData = Load<TOpenThemeData>("OpenThemeData");
         CloseThemeData = Load<TCloseThemeData>("CloseThemeData");
@@ -108,9 +101,9 @@ private:
     template <class F>
     F Load(const char* Name) const
     {
-        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(FModule, Name)));
+        return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(FModule.Get(), Name)));
     }
-    HMODULE FModule;
+    const TLibrary FModule;
 };
 
 class TThemeData {
@@ -459,10 +452,10 @@ T& TForm::Own(std::unique_ptr<T> Control)
     return Result;
 }
 
-HWND TForm::CreateChild(TWinControl& Parent, const char* Class, const std::string& Text,
+HWND TForm::CreateChild(TWinControl& Parent, const char* Class, const char* Text,
                         DWORD Style, DWORD ExStyle, const TDesignRect& Bounds)
 {
-    HWND Handle = CreateWindowExA(ExStyle, Class, Text.c_str(), WS_CHILD | WS_VISIBLE | Style,
+    HWND Handle = CreateWindowExA(ExStyle, Class, Text, WS_CHILD | WS_VISIBLE | Style,
                                   ScaleDesigned(Bounds.Left), ScaleDesigned(Bounds.Top),
                                   ScaleDesigned(Bounds.Width), ScaleDesigned(Bounds.Height),
                                   Parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(FNextId++)),
@@ -473,13 +466,12 @@ HWND TForm::CreateChild(TWinControl& Parent, const char* Class, const std::strin
     return Handle;
 }
 
-TControl& TForm::AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Text,
-                          TLabelKind Kind)
+TControl& TForm::AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const char* Text, TLabelKind Kind)
 {
     auto Label = std::make_unique<TPlainControl>();
     // Only labels designed with a mnemonic treat "&" as one; a product
     // name may contain the character.
-    const DWORD Prefix = Contains(Text, "&") ? 0 : SS_NOPREFIX;
+    const DWORD Prefix = std::strchr(Text, '&') ? 0 : SS_NOPREFIX;
     const DWORD Wrap = Kind == TLabelKind::Wrapping ? SS_LEFT : SS_LEFTNOWORDWRAP;
     Label->Attach(CreateChild(Parent, "STATIC", Text, Wrap | Prefix, 0, Bounds), &Parent);
     TControl& Result = Own(std::move(Label));
@@ -488,14 +480,14 @@ TControl& TForm::AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const 
     return Result;
 }
 
-TControl& TForm::AddButton(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Caption)
+TControl& TForm::AddButton(TWinControl& Parent, const TDesignRect& Bounds, const char* Caption)
 {
     auto Button = std::make_unique<TPlainControl>();
     Button->Attach(CreateChild(Parent, "BUTTON", Caption, WS_TABSTOP | BS_PUSHBUTTON, 0, Bounds), &Parent);
     return Own(std::move(Button));
 }
 
-TCheckBox& TForm::AddCheckBox(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Caption)
+TCheckBox& TForm::AddCheckBox(TWinControl& Parent, const TDesignRect& Bounds, const char* Caption)
 {
     std::unique_ptr<TCheckBox> Box(new TCheckBox);
     Box->Attach(CreateChild(Parent, "BUTTON", Caption, WS_TABSTOP | BS_AUTOCHECKBOX, 0, Bounds), &Parent);

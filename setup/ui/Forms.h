@@ -186,10 +186,11 @@ public:
     TControl* EnterButton = nullptr;
     TControl* EscapeButton = nullptr;
 
-    TControl& AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Text,
-                       TLabelKind Kind);
-    TControl& AddButton(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Caption);
-    TCheckBox& AddCheckBox(TWinControl& Parent, const TDesignRect& Bounds, const std::string& Caption);
+    // Texts are plain C strings: the wizard designs its controls with
+    // literals, and a std::string made at each call would cost its code there.
+    TControl& AddLabel(TWinControl& Parent, const TDesignRect& Bounds, const char* Text, TLabelKind Kind);
+    TControl& AddButton(TWinControl& Parent, const TDesignRect& Bounds, const char* Caption);
+    TCheckBox& AddCheckBox(TWinControl& Parent, const TDesignRect& Bounds, const char* Caption);
     // Gives Control a font of its own: its parent's, in bold.
     void MakeBold(TControl& Control);
     TControl& AddEdit(TWinControl& Parent, const TDesignRect& Bounds);
@@ -212,7 +213,7 @@ private:
     friend class TControl;
     template <class T>
     T& Own(std::unique_ptr<T> Control);
-    HWND CreateChild(TWinControl& Parent, const char* Class, const std::string& Text, DWORD Style,
+    HWND CreateChild(TWinControl& Parent, const char* Class, const char* Text, DWORD Style,
                      DWORD ExStyle, const TDesignRect& Bounds);
     const TFontStyle& EffectiveFont(const TControl& Control) const;
     HFONT FontHandle(const TFontStyle& Style);

@@ -183,7 +183,7 @@ void TMainForm::BuildPages()
     BundleDescriptionLabel->SetText(Model->ExpandText(BundleDescriptionLabel->Text()));
     for (size_t I = 0; I < Model->BundleItemCount(); ++I) {
         TSetupBundleItem& Item = Model->BundleItem(I);
-        TCheckBox& Box = AddCheckBox(Notebook->Page(pgBundleItems), TDesignRect{0, 0, 0, 0}, Item.Caption);
+        TCheckBox& Box = AddCheckBox(Notebook->Page(pgBundleItems), TDesignRect{0, 0, 0, 0}, Item.Caption.c_str());
         Box.SetChecked(Item.Selected);
         Box.SetBounds(BundleHeadingLabel->Left(), ScaleByTextHeight(60 + 28 * static_cast<int>(I)),
                       BundleHeadingLabel->Width(), ScaleByTextHeight(24));
@@ -304,7 +304,7 @@ void TMainForm::Install()
     FInstallStarted = true;
     ProcessMessages();
     try {
-        Model->Install(*this);
+        RunInstall(*Model, *this);
     } catch (const std::exception& E) {
         const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
         ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),

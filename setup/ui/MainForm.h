@@ -3,7 +3,7 @@
 // model for its whole life and reports the install run's progress.
 #pragma once
 
-#include "config/SetupInstaller.h"
+#include "run/InstallRun.h"
 #include "ui/Forms.h"
 #include "ui/PageSequence.h"
 

@@ -41,32 +41,17 @@ std::vector<std::string> ScreenFontNames()
 }
 
 // A hidden window that only lends its device context.
-class TUtilityWindow {
-public:
-    TUtilityWindow()
-        : FWindow(CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, GetModuleHandleA(nullptr), nullptr))
-    {
-    }
-    ~TUtilityWindow()
-    {
-        if (FWindow)
-            DestroyWindow(FWindow);
-    }
-    TUtilityWindow(const TUtilityWindow&) = delete;
-    TUtilityWindow& operator=(const TUtilityWindow&) = delete;
-
-    HWND Get() const { return FWindow; }
-
-private:
-    HWND FWindow;
-};
+HWND CreateUtilityWindow()
+{
+    return CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
 
 // The height of "0" in MS Sans Serif 8 at the screen's pixels per inch.
 // Released in reverse order: font, device context, window.
 int MeasureTextHeight()
 {
-    TUtilityWindow Window;
+    const TOwnedWindow Window(CreateUtilityWindow());
     TWindowDC DC(Window.Get());
     const int Height = -MulDiv(11, GetDeviceCaps(DC.Get(), LOGPIXELSY), 96);
     TFont Sans(CreateFontA(Height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,

@@ -297,7 +297,9 @@ a?b|it holds a control character or one of \ / : * ? " < > |
 CASES
 
 # The side picture: missing, it fails the build unless --no-picture says it
-# ships beside Setup.exe; a file the installer's decoder cannot show fails it.
+# ships beside Setup.exe; a file the installer's decoder cannot show fails it:
+# no JPEG, CMYK, larger than it decodes (a header claiming 43690 x 32769) or
+# arithmetic-coded (its frame marker made SOF9).
 mv "$P/Setup.jpg" "$T/Setup.jpg"
 check_config 1 "Setup.jpg: error: missing; the wizard cannot open without its side picture"
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe" --no-picture
@@ -312,6 +314,9 @@ cp "$T/Setup.jpg" "$P/Setup.jpg"
 frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$P/Setup.jpg" | head -n 1 | cut -d: -f1)
 printf '\200\001\252\252' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null
 check_config 1 "Setup.jpg: error: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
+cp "$T/Setup.jpg" "$P/Setup.jpg"
+printf '\311' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 1)) conv=notrunc 2>/dev/null
+check_config 1 "Setup.jpg: error: Sorry, arithmetic coding is not implemented"
 mv "$T/Setup.jpg" "$P/Setup.jpg"
 
 # What an installation would do with the default answers, on a machine

@@ -4,7 +4,7 @@
 // Usage: install_probe DEST [--no-vst] [--shortcuts N]
 #include "app/ProgramEntry.h"
 #include "common/Exceptions.h"
-#include "config/SetupInstaller.h"
+#include "run/InstallRun.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
 
@@ -40,7 +40,7 @@ int InstallWithoutAsking(int argc, char** argv)
                 Model.SelectedShortcuts = static_cast<uint8_t>(std::atoi(argv[++I]));
         }
         TPrintedProgress Progress;
-        Model.Install(Progress);
+        RunInstall(Model, Progress);
         for (const std::string& Line : Model.Installer->Log)
             std::printf("log %s\n", Line.c_str());
         return 0;

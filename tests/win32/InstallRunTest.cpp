@@ -10,7 +10,7 @@
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
-#include "config/SetupInstaller.h"
+#include "run/InstallRun.h"
 #include "data/UninstallData.h"
 #include "run/UninstallRun.h"
 
@@ -124,7 +124,7 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
 
     // Within the copy step the bar moves with the bytes of each file, the
     // file kept by NoOverwrite included.
@@ -188,7 +188,7 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     M.VstPluginInstall = false;
     M.SelectedShortcuts = 0;
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
     EXPECT_FALSE(PathExists(Dest + "Vst"));
     EXPECT_TRUE(PathExists(Dest + "Vst3\\Echo.vst3"));
     for (const std::string& Line : M.Installer->Log)
@@ -202,10 +202,10 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     {
         TTestInstaller M;
         Prepare(M);
-        M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576 - 1;
+        M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576 - 1;
         TRecorder Progress;
         try {
-            M.Install(Progress);
+            RunInstall(M, Progress);
             FAIL() << "installed";
         } catch (const ENotEnoughSpace&) {
         }
@@ -214,9 +214,9 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     }
     TTestInstaller M;
     Prepare(M);
-    M.FreeBytes = uint64_t(M.ComputeRequiredSpace()) + 1048576;
+    M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576;
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
     EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
 }
 
@@ -229,7 +229,7 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     CreateDirectoryA(Dest.c_str(), nullptr);
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
     TRecorder Progress;
-    EXPECT_THROW(M.Install(Progress), EFCreateError);
+    EXPECT_THROW(RunInstall(M, Progress), EFCreateError);
     EXPECT_TRUE(PathExists(Dest + "Vst\\Echo.dll"));
     EXPECT_FALSE(PathExists(Dest + "Uninst.exe"));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
@@ -249,7 +249,7 @@ TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
     // How the bar moves within the copy step depends on how the DLL inflates.
     std::vector<std::string>& Events = Progress.Events;
     Events.erase(std::remove_if(Events.begin(), Events.end(),
@@ -275,7 +275,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     Prepare(M);
     M.BundleItem(1).Selected = false;
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "50", "75", "75",
                                                          "Creating settings...", "100"}));
@@ -304,7 +304,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
     Prepare(M);
     M.VstPluginInstall = false;
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
 
     const std::string Link = Programs + "Brindle Echo_ Notes_Tips_.lnk";
     EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
@@ -339,7 +339,7 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
     Prepare(M);
     M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
     TRecorder Progress;
-    M.Install(Progress);
+    RunInstall(M, Progress);
     SetCurrentDirectoryA(Before);
 
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "readme");
@@ -364,7 +364,7 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
         Prepare(M);
         M.SelectedShortcuts = 0;
         TRecorder Progress;
-        M.Install(Progress);
+        RunInstall(M, Progress);
     };
     auto ProductOf = [](const std::string& Uninstaller) {
         TFileStream File(Uninstaller, FileMode::OpenRead);

@@ -552,10 +552,11 @@ uninstall_string "Wizard Other 1.00" | grep -qF 'Wizard Ready\Uninst2.exe"' \
 # A broken installer shows its error, with a full stop unless it ends in a
 # bracket, in a box captioned with the program's title at that moment, and
 # ends with exit code 0 without showing the wizard: bad setup data while the
-# title is still "Setup", a side picture that is nowhere or too large to
-# decode once the caption is the product's. The large one lies beside
-# Setup.exe, as in a downloads folder: a header claiming 43690 x 32769
-# pixels, whose bitmap size a 32-bit program would overflow.
+# title is still "Setup", a side picture that is nowhere, too large or
+# arithmetic-coded once the caption is the product's. The two pictures lie
+# beside Setup.exe, as in a downloads folder: a header claiming 43690 x 32769
+# pixels, whose bitmap size a 32-bit program would overflow, and the sample
+# with its frame marked arithmetic-coded (SOF9).
 pictureless() {  # NAME: the product packed without its side picture
   product "$1" 1.00
   rm "$T/$1/product/Setup.jpg"
@@ -567,6 +568,9 @@ pictureless "Wizard Large Picture"
 cp "$SAMPLE/Setup.jpg" "$T/Wizard Large Picture/"
 frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$SAMPLE/Setup.jpg" | head -n 1 | cut -d: -f1)
 printf '\200\001\252\252' | dd of="$T/Wizard Large Picture/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null
+pictureless "Wizard Arithmetic Picture"
+cp "$SAMPLE/Setup.jpg" "$T/Wizard Arithmetic Picture/"
+printf '\311' | dd of="$T/Wizard Arithmetic Picture/Setup.jpg" bs=1 seek=$((frame + 1)) conv=notrunc 2>/dev/null
 mkdir -p "$T/Wizard Stub"
 cp "$SETUP" "$T/Wizard Stub/Setup.exe"
 product "Wizard Damaged" 1.00
@@ -582,6 +586,8 @@ broken "Wizard Picture" "Wizard Picture Setup" \
   "Cannot open file \"$(win "$T/Wizard Picture/Setup.jpg")\". File not found."
 broken "Wizard Large Picture" "Wizard Large Picture Setup" \
   "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
+broken "Wizard Arithmetic Picture" "Wizard Arithmetic Picture Setup" \
+  "Setup.jpg: Sorry, arithmetic coding is not implemented"
 broken "Wizard Stub" Setup "Cannot open file \"$(win "$T/Wizard Stub/Setup.dat")\". File not found."
 broken "Wizard Damaged" Setup "The installer appears to be corrupted. Please download it again."
 
