@@ -63,7 +63,22 @@ std::vector<std::string> SplitItems(const std::string& Value)
     }
 }
 
-// Takes one "/name[=value]", the name in lower case; false when it is no option or its value is wrong.
+// An option that answers into one field of the command line.
+template <class T>
+struct TNamedAnswer {
+    const char* Name;  // in lower case
+    T TCommandLine::*Answer;
+};
+const TNamedAnswer<TFolderAnswer> FolderOptions[] = {
+    {"vst2", &TCommandLine::Vst2}, {"protools", &TCommandLine::ProTools}, {"rtas", &TCommandLine::ProTools}};
+const TNamedAnswer<std::optional<bool>> SwitchOptions[] = {
+    {"vst3", &TCommandLine::Vst3}, {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop}};
+const TNamedAnswer<bool> YesOptions[] = {{"overwrite", &TCommandLine::Overwrite},
+                                         {"otherfolder", &TCommandLine::OtherFolder},
+                                         {"sharedfolder", &TCommandLine::SharedFolder}};
+
+// Takes one "/name[=value]", the name in lower case; false when it is no
+// option or its value is wrong.
 bool ReadOption(TCommandLine& Line, const std::string& Name, bool HasValue, const std::string& Value)
 {
     if (!HasValue) {
@@ -80,16 +95,6 @@ bool ReadOption(TCommandLine& Line, const std::string& Name, bool HasValue, cons
         return !Value.empty();
     }
     Line.Answers = true;
-    if (Name == "vst2")
-        return ReadFolder(Value, Line.Vst2);
-    if (Name == "protools" || Name == "rtas")
-        return ReadFolder(Value, Line.ProTools);
-    if (Name == "vst3")
-        return ReadSwitch(Value, Line.Vst3);
-    if (Name == "startmenu")
-        return ReadSwitch(Value, Line.StartMenu);
-    if (Name == "desktop")
-        return ReadSwitch(Value, Line.Desktop);
     if (Name == "owner") {
         Line.Owner = Value;
         return true;
@@ -98,18 +103,19 @@ bool ReadOption(TCommandLine& Line, const std::string& Name, bool HasValue, cons
         Line.Items = SplitItems(Value);
         return true;
     }
+    for (const auto& Option : FolderOptions)
+        if (Name == Option.Name)
+            return ReadFolder(Value, Line.*Option.Answer);
+    for (const auto& Option : SwitchOptions)
+        if (Name == Option.Name)
+            return ReadSwitch(Value, Line.*Option.Answer);
     std::optional<bool> Yes;
-    if (!ReadSwitch(Value, Yes))
-        return false;
-    if (Name == "overwrite")
-        Line.Overwrite = *Yes;
-    else if (Name == "otherfolder")
-        Line.OtherFolder = *Yes;
-    else if (Name == "sharedfolder")
-        Line.SharedFolder = *Yes;
-    else
-        return false;
-    return true;
+    for (const auto& Option : YesOptions)
+        if (Name == Option.Name && ReadSwitch(Value, Yes)) {
+            Line.*Option.Answer = *Yes;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
