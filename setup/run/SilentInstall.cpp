@@ -107,8 +107,8 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
         Model.Vst3PluginInstall = *Line.Vst3;
     TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
                      Model.DigiPluginFolder, "/PROTOOLS");
-    if (!Line.Destination.empty())
-        Model.SetProgramFolder(Line.Destination);
+    // As the Destination page writes it: with a backslash at the end.
+    Model.SetProgramFolder(Line.Destination.empty() ? Model.ProgramFolder : Line.Destination);
     CheckDestination(Model, Line);
     if (Line.Owner)
         Model.OwnerName = *Line.Owner;
@@ -135,19 +135,24 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 void LogWritten(TSilentLog& Log, const TInstaller& Installer)
 {
     static const struct {
-        char Kind;
+        TLogKind Kind;
         const char* Text;
     } Kinds[] = {{lkFile, "File "},
                  {lkFolder, "Folder "},
                  {lkTree, "Folder "},
                  {lkExistingFolder, "Existing folder "},
-                 {lkMachineKey, "Key HKEY_LOCAL_MACHINE\\"},
-                 {lkUserKey, "Key HKEY_CURRENT_USER\\"},
-                 {lkClassesKey, "Key HKEY_CLASSES_ROOT\\"}};
+                 {lkMachineKey, "Key HKEY_LOCAL_MACHINE"},
+                 {lkUserKey, "Key HKEY_CURRENT_USER"},
+                 {lkClassesKey, "Key HKEY_CLASSES_ROOT"}};
     for (const std::string& Line : Installer.Log)
         for (const auto& Kind : Kinds)
-            if (!Line.empty() && Line[0] == Kind.Kind)
-                Log.Add(Kind.Text + Line.substr(1));
+            if (!Line.empty() && Line[0] == Kind.Kind) {
+                std::string Path = Line.substr(1);
+                // A key, logged as written in Setup.ini, gets one backslash after its root.
+                if (!IsOnDisk(Kind.Kind))
+                    Path.replace(0, Path.find_first_not_of('\\'), "\\");
+                Log.Add(Kind.Text + Path);
+            }
 }
 
 int Install(TSilentLog& Log, const TCommandLine& Line)

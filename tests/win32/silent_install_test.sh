@@ -79,7 +79,8 @@ Dest='C:\Silent Test\My Collection'
 silent bundle "/S /ITEMS=reverb \"/VST2=C:\\Silent Test\\Vst Plugins\" /VST3=0 /PROTOOLS=none \"/OWNER=Ann Lee\" /DESKTOP=0 /D=$Dest"
 [ $rc = 0 ] || { cat "$T/log.txt" "$T/watch.err" >&2; fail "bundle: exit code $rc"; }
 for line in "Destination folder: $Dest\\" 'VST 2 folder: C:\Silent Test\Vst Plugins' 'VST 3 folder: none' \
-            'Pro Tools folder: none' 'Item: Reverb' "File $Dest\\Readme.txt" 'Installation completed.'; do
+            'Pro Tools folder: none' 'Item: Reverb' "File $Dest\\Readme.txt" \
+            'Key HKEY_CURRENT_USER\Software\Silent Test\bundle\1.0' 'Installation completed.'; do
   has_line "$line"
 done
 ! grep -q '^Item: Echo$' "$T/log.txt" || fail "bundle: Echo was not asked for"
