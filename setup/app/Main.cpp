@@ -1,8 +1,9 @@
 // Program entry. Started as an uninstaller copy, Setup removes the product;
-// otherwise it is the setup wizard.
+// otherwise it is the setup wizard, or with /S the installation without it.
 #include "ProgramEntry.h"
 #include "common/LibraryLoader.h"
 #include "desktop/Application.h"
+#include "run/SilentRun.h"
 #include "ui/MainForm.h"
 #include "ui/UIFont.h"
 
@@ -23,17 +24,24 @@ int SetupStartup()
     return WinMainCRTStartup();
 }
 
+namespace {
+
+int RunWizard()
+{
+    Application().SetTitle("Setup");
+    TMainForm MainForm;
+    MainForm.MainWindow = true;
+    if (!Application().Terminated()) {
+        MainForm.Show();
+        RunMessageLoop(MainForm);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     UIFont();
-    return RunProgram([] {
-        Application().SetTitle("Setup");
-        TMainForm MainForm;
-        MainForm.MainWindow = true;
-        if (!Application().Terminated()) {
-            MainForm.Show();
-            RunMessageLoop(MainForm);
-        }
-        return 0;
-    });
+    return RunProgram([](const TCommandLine& Line) { return RunChosenMode(Line, RunSilentInstall, RunWizard); });
 }

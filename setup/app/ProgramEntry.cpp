@@ -5,7 +5,13 @@
 #include "data/Uninstaller.h"
 #include "desktop/Application.h"
 #include "desktop/ApplicationError.h"
+#include "desktop/MessageDialog.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
+#include "run/SilentRun.h"
 #include "run/UninstallRun.h"
+
+#include <windows.h>
 
 namespace {
 
@@ -33,15 +39,30 @@ int RunUninstaller()
     }
 }
 
-int RunProgram(int (*InstallerMode)())
+int RunChosenMode(const TCommandLine& Line, int (*Silent)(const TCommandLine&), int (*Interactive)())
+{
+    if (Line.Silent && !Line.Help)
+        return Silent(Line);
+    if (Line.Help || !Line.Error.empty()) {
+        std::string Text = LoadResString(SUsage);
+        if (!Line.Error.empty())
+            Text.insert(0, Line.Error + "\r\r");
+        MessageDlg(Text, TMsgDlgType::Information);
+        return Line.Error.empty() ? ecSuccess : ecCommandLine;
+    }
+    return Interactive();
+}
+
+int RunProgram(int (*InstallerMode)(const TCommandLine&))
 {
     // For the shell link and folder services.
     TComApartment Com;
+    const TCommandLine Line = ParseCommandLine(GetCommandLineA());
     bool Uninstaller;
     try {
         Uninstaller = IsUninstaller();
     } catch (const std::exception& E) {
-        return Fail(E);
+        return Line.Silent ? ecDamaged : Fail(E);
     }
-    return Uninstaller ? RunUninstaller() : InstallerMode();
+    return Uninstaller ? RunChosenMode(Line, RunSilentUninstall, RunUninstaller) : InstallerMode(Line);
 }

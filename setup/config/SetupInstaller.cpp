@@ -42,6 +42,16 @@ std::string ReadAll(TStream& Stream)
     return Text;
 }
 
+// Folder names compared as Windows compares them: without case, in the
+// system's code page.
+bool SameFolder(const std::string& A, const std::string& B)
+{
+    const std::string First = AddBackslash(A), Second = AddBackslash(B);
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(),
+                          static_cast<int>(First.size()), Second.c_str(),
+                          static_cast<int>(Second.size())) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 TSetupInstaller::TSetupInstaller()
@@ -239,6 +249,36 @@ bool TSetupInstaller::CanCreateFolder(const std::string& Path) const
     for (auto Folder = Created.rbegin(); Folder != Created.rend(); ++Folder)
         RemoveDirectoryA(Folder->c_str());
     return Result;
+}
+
+uint8_t TSetupInstaller::DestinationQuestions(const std::string& Folder, std::string& OtherProduct) const
+{
+    uint8_t Questions = 0;
+    OtherProduct = OtherProductIn(Folder);
+    if (!OtherProduct.empty())
+        Questions |= dqOtherProduct;
+    if (IsInstalled) {
+        const bool SameMajor = ProductVersion().Major == InstalledVersion.Major;
+        const bool SameLocation = SameFolder(Folder, InstalledLocation);
+        if (SameMajor && !SameLocation)
+            Questions |= dqDifferentFolder;
+        if (!SameMajor && SameLocation)
+            Questions |= dqOverwrite;
+    }
+    return Questions;
+}
+
+bool TSetupInstaller::AnyItemSelected() const
+{
+    for (const auto& Item : BundleItems)
+        if (Item->Selected)
+            return true;
+    return false;
+}
+
+bool IsExistingFolder(const std::string& Folder)
+{
+    return IsAbsolutePath(Folder) && DirectoryExists(Folder);
 }
 
 HKEY RegistryRootKey(TRegistryRoot Root)

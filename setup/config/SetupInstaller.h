@@ -19,6 +19,12 @@ public:
     ENotEnoughSpace() : ESetupError("not enough space on the destination drive") {}
 };
 
+// Bits of DestinationQuestions: what the wizard asks before installing into
+// a folder that holds another product's uninstaller, one away from the
+// earlier installation of this major version, or one that holds an earlier
+// installation of another major version.
+constexpr uint8_t dqOtherProduct = 1, dqDifferentFolder = 2, dqOverwrite = 4;
+
 class TSetupInstaller : public TSetupModel {
 public:
     // Opens and checks the setup data, reads the configuration and works out
@@ -40,6 +46,11 @@ public:
     TBitmapImage LoadPicture() const;
     // Whether the folder and its missing parents can be created; leaves nothing behind.
     bool CanCreateFolder(const std::string& Path) const;
+    // The questions an installation into Folder needs answered, in the
+    // order of their bits; OtherProduct gets that product's name and version.
+    uint8_t DestinationQuestions(const std::string& Folder, std::string& OtherProduct) const;
+    // Whether at least one bundle item is selected.
+    bool AnyItemSelected() const;
 
     // Raises ENotEnoughSpace when the destination drive is short of RequiredSpace.
     void CheckDiskSpace() const;
@@ -70,3 +81,6 @@ protected:
 HKEY RegistryRootKey(TRegistryRoot Root);
 // Whether this process may write under Program Files and HKEY_LOCAL_MACHINE.
 bool HasAdminRights();
+// Whether Folder is a plug-in folder to take: a full path of an existing
+// folder (a relative one would be found from wherever Setup runs).
+bool IsExistingFolder(const std::string& Folder);

@@ -19,3 +19,4 @@
 #define SFolderNotFound 65262
 #define SDifferentFolderConfirm 65263
 #define SOtherProductConfirm 65264
+#define SUsage 65266

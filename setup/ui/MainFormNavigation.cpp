@@ -1,8 +1,6 @@
 // What Next, Back, Cancel, the check boxes and the Browse buttons of the
 // wizard do: the checks of each page, what it writes into the model, and
 // the actions of the last page.
-#include "common/FileSystem.h"
-#include "common/PathUtils.h"
 #include "common/ShellUtils.h"
 #include "common/TextUtils.h"
 #include "desktop/Application.h"
@@ -12,20 +10,6 @@
 #include "ui/MainForm.h"
 
 #include <shellapi.h>
-
-namespace {
-
-// Folder names compared as Windows compares them: without case, in the
-// system's code page.
-bool SameFolder(const std::string& A, const std::string& B)
-{
-    const std::string First = AddBackslash(A), Second = AddBackslash(B);
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(),
-                          static_cast<int>(First.size()), Second.c_str(),
-                          static_cast<int>(Second.size())) == CSTR_EQUAL;
-}
-
-}  // namespace
 
 bool TMainForm::ShowMessage(int Id, TMessageText Variables, const std::string& Arg)
 {
@@ -74,9 +58,8 @@ bool TMainForm::ValidatePage(int Index)
         }
         return true;
     case pgBundleItems:
-        for (size_t I = 0; I < Model->BundleItemCount(); ++I)
-            if (Model->BundleItem(I).Selected)
-                return true;
+        if (Model->AnyItemSelected())
+            return true;
         ShowMessage(SNoItemSelected, TMessageText::AsWritten);
         return false;
     case pgVstPlugins:
@@ -85,9 +68,8 @@ bool TMainForm::ValidatePage(int Index)
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
         const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
         const std::string Folder = Input.Text();
-        // An empty box installs none; a relative folder would be found from
-        // wherever Setup runs.
-        if (Install && !Folder.empty() && (!IsAbsolutePath(Folder) || !DirectoryExists(Folder))) {
+        // An empty box installs none.
+        if (Install && !Folder.empty() && !IsExistingFolder(Folder)) {
             ShowMessage(SFolderNotFound, TMessageText::AsWritten, Folder);
             Input.SetFocus();
             return false;
@@ -155,17 +137,14 @@ bool TMainForm::CheckDestFolder(const std::string& Folder)
         ShowMessage(SCannotCreateFolder, TMessageText::AsWritten, Folder);
         return false;
     }
-    const std::string OtherProduct = Model->OtherProductIn(Folder);
-    if (!OtherProduct.empty() && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
+    std::string OtherProduct;
+    const uint8_t Questions = Model->DestinationQuestions(Folder, OtherProduct);
+    if ((Questions & dqOtherProduct) && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
         return false;
-    if (Model->IsInstalled) {
-        const bool SameMajor = Model->ProductVersion().Major == Model->InstalledVersion.Major;
-        const bool SameLocation = SameFolder(Folder, Model->InstalledLocation);
-        if (SameMajor && !SameLocation)
-            return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
-        if (!SameMajor && SameLocation)
-            return ShowMessage(SOverwriteConfirm, TMessageText::Expanded);
-    }
+    if (Questions & dqDifferentFolder)
+        return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
+    if (Questions & dqOverwrite)
+        return ShowMessage(SOverwriteConfirm, TMessageText::Expanded);
     return true;
 }
 

@@ -57,5 +57,5 @@ int InstallWithoutAsking(int argc, char** argv)
 
 int main()
 {
-    return RunProgram([] { return InstallWithoutAsking(__argc, __argv); });
+    return RunProgram([](const TCommandLine&) { return InstallWithoutAsking(__argc, __argv); });
 }

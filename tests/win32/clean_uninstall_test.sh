@@ -4,7 +4,9 @@
 # HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER hives is taken before the first
 # installation and after Uninst.exe, answered through the UI driver, and its
 # batch file have ended. The real Setup.exe is walked through its wizard with
-# the answers it proposes. What may differ is listed per case below, with the
+# the answers it proposes; in the case "silent" it installs with /S and
+# Uninst.exe removes with /S, watched by window_watch (beside the UI
+# driver): neither may open a window. What may differ is listed per case below, with the
 # reason; anything else is a leftover, or something the run took away.
 # Usage: clean_uninstall_test.sh WINE_RUN SETUP_EXE SAMPLE_SETUP SAMPLE_PRODUCT MKSETUP UI_DRIVER CALL_LIBRARY [CASES]
 # CASES, such as "single bundle": the cases to run (default: all).
@@ -167,6 +169,29 @@ walk_install() {
   dest=${dest%\\}
 }
 
+WATCH=$(dirname "$DRIVER")/window_watch.exe
+# watched COMMAND_LINE: runs it under window_watch; fails when it opened a
+# window or ended with another code than 0.
+watched() {
+  local rc=0
+  "$WINE_RUN" "$WATCH" "$1" >"$T/watch.txt" 2>"$T/watch.err" || rc=$?
+  [ $rc = 0 ] || { cat "$T/watch.txt" "$T/watch.err" >&2; fail "$1: exit code $rc"; }
+  ! grep -q '^window ' "$T/watch.txt" || { cat "$T/watch.txt" >&2; fail "$1 opened a window"; }
+}
+
+# silent_install SETUP_EXE: Setup.exe /S with a log; sets dest to the
+# destination folder that the log names.
+silent_install() {
+  local log=$T/silent-setup.log
+  watched "$(win "$1") /S /LOG=$(win "$log")"
+  tr -d '\r' <"$log" >"$T/silent-setup.txt"
+  grep -qx 'Installation completed.' "$T/silent-setup.txt" || fail "$1 /S: the log does not end the run"
+  grep -q '^File .*\\Readme.txt$' "$T/silent-setup.txt" || fail "$1 /S: the log names no file written"
+  dest=$(sed -n 's/^Destination folder: //p' "$T/silent-setup.txt")
+  dest=${dest%\\}
+  [ -n "$dest" ] || fail "$1 /S: no destination in the log"
+}
+
 unix_path() { printf '%s/%s' "$C" "${1:3}" | tr '\\' /; }
 
 # uninstall FOLDER: runs FOLDER\Uninst.exe, answers Yes, and waits until its
@@ -181,6 +206,12 @@ uninstall() {
     || fail "$exe did not ask and report"
   ended_last 30 || fail "$exe: exit code $?"
   [ "$(cat "$T/uninst.txt")" = "Uninstallation successfully completed." ] || fail "$exe: $(cat "$T/uninst.txt")"
+  within 30 "the batch file did not end within 30 s" batch_ended "$exe"
+}
+silent_uninstall() {  # FOLDER: FOLDER\Uninst.exe /S, then as uninstall
+  local exe=$1\\Uninst.exe
+  [ -f "$(unix_path "$exe")" ] || fail "no $exe"
+  watched "\"$exe\" /S"
   within 30 "the batch file did not end within 30 s" batch_ended "$exe"
 }
 batch_ended() {  # UNINST_EXE: deleted, and no batch file is left
@@ -257,6 +288,7 @@ pack upgrade 2.00
 # product.
 cases="
 single|$SAMPLE_SETUP
+silent|$SAMPLE_SETUP
 bundle|$T/bundle/Setup.exe
 upgrade|$T/upgrade/Setup.exe|$SAMPLE_SETUP
 "
@@ -281,7 +313,7 @@ while IFS='|' read -r -a row; do
   find "$C" -iname 'Uninst-*.bat' -delete
   snapshot "$T/$case.before"
   for setup in "${row[@]:1}"; do
-    walk_install "$setup"
+    if [ "$case" = silent ]; then silent_install "$setup"; else walk_install "$setup"; fi
   done
   for f in "$(unix_path "$dest")/Uninst.exe" "$Vst/Brindle Echo (Mono).dll" "$Digi/DAE/Plug-Ins/Brindle Echo.dpm" \
            "$P/Common Files/VST3/Brindle Echo.vst3"; do
@@ -302,7 +334,7 @@ while IFS='|' read -r -a row; do
   fi
   "$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
     | grep -qiF "UninstallString    REG_SZ    \"$dest\\Uninst.exe\"" || fail "$case: not in the uninstall list"
-  uninstall "$dest"
+  if [ "$case" = silent ]; then silent_uninstall "$dest"; else uninstall "$dest"; fi
   snapshot "$T/$case.after"
   compare "$case"
   echo "$case: as before, $(wc -l <"$T/$case.explained") allowed differences ($((SECONDS - started)) s)"

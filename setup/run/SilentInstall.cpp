@@ -1,0 +1,216 @@
+// Setup.exe /S: the wizard's checks and questions put to the command line
+// instead of the user, then the install run, with a log instead of pages.
+#include "InstallRun.h"
+#include "SilentLog.h"
+#include "SilentRun.h"
+
+#include "common/Exceptions.h"
+#include "common/PathUtils.h"
+#include "common/TextUtils.h"
+#include "config/SetupInstaller.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
+
+#include <memory>
+
+namespace {
+
+// Ends the run with Code; the message is the one the wizard would show.
+class ESilentStop : public Exception {
+public:
+    ESilentStop(int ACode, std::string Message) : Exception(std::move(Message)), Code(ACode) {}
+    int Code;
+};
+
+class TLoggedProgress final : public IInstallProgress {
+public:
+    explicit TLoggedProgress(TSilentLog& Log) : FLog(Log) {}
+    void SetProgress(int) override {}
+    void SetStatus(const std::string& Text) override { FLog.Add(Text); }
+    void KeepAnswering() override {}
+
+private:
+    TSilentLog& FLog;
+};
+
+// Message Id of the string table as the wizard shows it.
+std::string WizardText(const TSetupModel& Model, int Id, const std::string& Arg = std::string())
+{
+    return ReplaceFirst(Model.ExpandText(LoadResString(Id)), "%s", Arg);
+}
+
+// A plug-in page's answer: the folder given, "none", or the wizard's own
+// folder, which must exist when the wizard asks for it.
+void TakePluginFolder(const TSetupModel& Model, const TFolderAnswer& Answer, bool Asked, bool& Install,
+                      std::string& Folder, const char* Option)
+{
+    if (Answer.Given) {
+        Install = !Answer.None;
+        if (Install)
+            Folder = Answer.Folder;
+    }
+    if (!Install || (!Answer.Given && !Asked) || IsExistingFolder(Folder))
+        return;
+    const std::string Hint = std::string(" Answer with ") + Option + "=folder or " + Option + "=none.";
+    if (Answer.Given)
+        throw ESilentStop(ecAnswerRefused, WizardText(Model, SFolderNotFound, Folder));
+    if (Folder.empty())
+        throw ESilentStop(ecUnanswered, std::string("The plug-in folder for ") + Option + " is not known." + Hint);
+    throw ESilentStop(ecUnanswered, WizardText(Model, SFolderNotFound, Folder) + Hint);
+}
+
+void TakeItems(TSetupInstaller& Model, const std::vector<std::string>& Names)
+{
+    for (const auto& Item : Model.BundleItems)
+        Item->Selected = false;
+    for (const std::string& Name : Names) {
+        bool Found = false;
+        for (const auto& Item : Model.BundleItems)
+            if (SameTextAscii(Item->Name, Name))
+                Found = Item->Selected = true;
+        if (!Found)
+            throw ESilentStop(ecAnswerRefused, "No bundle item is named '" + Name + "'.");
+    }
+}
+
+void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
+{
+    const std::string& Folder = Model.ProgramFolder;
+    if (!Model.CanCreateFolder(Folder))
+        throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
+                          WizardText(Model, SCannotCreateFolder, Folder));
+    std::string OtherProduct;
+    const uint8_t Questions = Model.DestinationQuestions(Folder, OtherProduct);
+    const struct {
+        uint8_t Question;
+        bool Yes;
+        int Id;
+        const char* Option;
+    } Answers[] = {{dqOtherProduct, Line.SharedFolder, SOtherProductConfirm, "/SHAREDFOLDER=1"},
+                   {dqDifferentFolder, Line.OtherFolder, SDifferentFolderConfirm, "/OTHERFOLDER=1"},
+                   {dqOverwrite, Line.Overwrite, SOverwriteConfirm, "/OVERWRITE=1"}};
+    for (const auto& Answer : Answers)
+        if ((Questions & Answer.Question) && !Answer.Yes)
+            throw ESilentStop(ecUnanswered, WizardText(Model, Answer.Id, OtherProduct) + " " + Answer.Option +
+                                                " answers Yes.");
+}
+
+// The wizard's pages in their order, answered by Line where it answers them.
+void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
+{
+    if (Line.Items)
+        TakeItems(Model, *Line.Items);
+    if (Model.IsBundle && !Model.AnyItemSelected())
+        throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoItemSelected));
+    TakePluginFolder(Model, Line.Vst2, Model.Pages & pfVstPluginFolder, Model.VstPluginInstall,
+                     Model.VstPluginFolder, "/VST2");
+    if (Line.Vst3)
+        Model.Vst3PluginInstall = *Line.Vst3;
+    TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
+                     Model.DigiPluginFolder, "/PROTOOLS");
+    // As the Destination page writes it: with a backslash at the end.
+    Model.SetProgramFolder(Line.Destination.empty() ? Model.ProgramFolder : Line.Destination);
+    CheckDestination(Model, Line);
+    if (Line.Owner)
+        Model.OwnerName = *Line.Owner;
+    if ((Model.Pages & pfPersonalization) && Model.OwnerName.empty())
+        throw ESilentStop(Line.Owner ? ecAnswerRefused : ecUnanswered,
+                          WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
+    Model.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
+                                                   (Line.Desktop.value_or(true) ? scDesktop : 0));
+}
+
+void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
+{
+    auto Folder = [](bool Install, const std::string& Path) { return Install ? Path : std::string("none"); };
+    Log.Add("Destination folder: " + Model.ProgramFolder);
+    Log.Add("VST 2 folder: " + Folder(Model.VstPluginInstall, Model.VstPluginFolder));
+    Log.Add("VST 3 folder: " + Folder(Model.Vst3PluginInstall, Model.Vst3PluginFolder));
+    Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
+    for (const auto& Item : Model.BundleItems)
+        if (Item->Selected)
+            Log.Add("Item: " + Item->Name);
+}
+
+// What the run wrote, as its install log records it.
+void LogWritten(TSilentLog& Log, const TInstaller& Installer)
+{
+    static const struct {
+        TLogKind Kind;
+        const char* Text;
+    } Kinds[] = {{lkFile, "File "},
+                 {lkFolder, "Folder "},
+                 {lkTree, "Folder "},
+                 {lkExistingFolder, "Existing folder "},
+                 {lkMachineKey, "Key HKEY_LOCAL_MACHINE"},
+                 {lkUserKey, "Key HKEY_CURRENT_USER"},
+                 {lkClassesKey, "Key HKEY_CLASSES_ROOT"}};
+    for (const std::string& Line : Installer.Log)
+        for (const auto& Kind : Kinds)
+            if (!Line.empty() && Line[0] == Kind.Kind) {
+                std::string Path = Line.substr(1);
+                // A key, logged as written in Setup.ini, gets one backslash after its root.
+                if (!IsOnDisk(Kind.Kind))
+                    Path.replace(0, Path.find_first_not_of('\\'), "\\");
+                Log.Add(Kind.Text + Path);
+            }
+}
+
+int Install(TSilentLog& Log, const TCommandLine& Line)
+{
+    if (!Line.Error.empty())
+        throw ESilentStop(ecCommandLine, Line.Error);
+    std::unique_ptr<TSetupInstaller> Model;
+    try {
+        Model = std::make_unique<TSetupInstaller>();
+        Model->LoadPicture();
+    } catch (const std::exception& E) {
+        throw ESilentStop(ecDamaged, E.what());
+    }
+    Log.Add("Installing " + Model->FullProductName());
+    if (!HasAdminRights())
+        throw ESilentStop(ecNoRights, WizardText(*Model, SInstallRightsRequired));
+    TakeAnswers(*Model, Line);
+    LogAnswers(Log, *Model);
+    TLoggedProgress Progress(Log);
+    try {
+        RunInstall(*Model, Progress);
+    } catch (const std::exception& E) {
+        LogWritten(Log, *Model->Installer);
+        if (dynamic_cast<const ENotEnoughSpace*>(&E))
+            throw ESilentStop(ecNotEnoughSpace, WizardText(*Model, SNotEnoughSpace));
+        const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
+        throw ESilentStop(Damaged ? ecDamaged : ecInstallFailed, E.what());
+    }
+    LogWritten(Log, *Model->Installer);
+    Log.Add("Installation completed.");
+    return ecSuccess;
+}
+
+}  // namespace
+
+int RunSilentInstall(const TCommandLine& Line)
+{
+    std::unique_ptr<TSilentLog> Log;
+    try {
+        Log = std::make_unique<TSilentLog>(Line.LogFile);
+    } catch (const Exception&) {
+        return ecCommandLine;
+    }
+    int Code = ecInstallFailed;
+    std::string Message;
+    try {
+        return Install(*Log, Line);
+    } catch (const ESilentStop& Stop) {
+        Code = Stop.Code;
+        Message = Stop.Message;
+    } catch (const std::exception& E) {
+        Message = E.what();
+    }
+    // A log that cannot take the error still leaves the exit code.
+    try {
+        Log->Error(Message);
+    } catch (const std::exception&) {
+    }
+    return Code;
+}

@@ -1,0 +1,22 @@
+// The log of a run with /S: plain text lines, each written as it comes, so
+// that the log of a run that fails shows how far it got.
+#pragma once
+
+#include "common/Stream.h"
+
+#include <memory>
+#include <string>
+
+class TSilentLog {
+public:
+    // No log when FileName is empty; raises EFCreateError when the file
+    // cannot be created.
+    explicit TSilentLog(const std::string& FileName);
+
+    // Adds a line; a message's own line breaks ("\r") become blanks.
+    void Add(const std::string& Line);
+    void Error(const std::string& Message) { Add("Error: " + Message); }
+
+private:
+    std::unique_ptr<TFileStream> FFile;
+};

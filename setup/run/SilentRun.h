@@ -1,0 +1,23 @@
+// Setup.exe /S and Uninst.exe /S: the runs without any window, for
+// deployment tools. Each returns the process exit code.
+#pragma once
+
+#include "config/CommandLine.h"
+
+// The exit codes of both runs; the README's table documents them.
+enum TSilentExitCode : int {
+    ecSuccess = 0,
+    ecNotAllRemoved = 1,   // the uninstaller left items that it should have removed
+    ecCommandLine = 2,     // an unknown option, a bad value, or a log file that cannot be created
+    ecAnswerRefused = 3,   // an answer that the wizard would refuse
+    ecUnanswered = 4,      // a question without a safe default that the line does not answer
+    ecNoRights = 5,        // no Administrator or Power User rights
+    ecDamaged = 6,         // damaged setup or uninstall data, or a configuration in error
+    ecNotEnoughSpace = 7,  // the destination drive is short of space
+    ecInstallFailed = 8,   // the install run failed: a file or folder could not be written
+};
+
+// Installs with the wizard's starting answers and those of Line.
+int RunSilentInstall(const TCommandLine& Line);
+// Removes the installation of the running uninstaller copy without asking.
+int RunSilentUninstall(const TCommandLine& Line);

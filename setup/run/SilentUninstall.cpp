@@ -1,0 +1,60 @@
+// Uninst.exe /S: the uninstall run without the confirmation and the boxes;
+// the exit code says whether everything was removed.
+#include "SilentLog.h"
+#include "SilentRun.h"
+#include "UninstallRun.h"
+
+#include "common/Exceptions.h"
+#include "common/TextUtils.h"
+#include "config/SetupInstaller.h"
+#include "desktop/ResourceStrings.h"
+#include "desktop/StringIds.h"
+
+#include <memory>
+
+namespace {
+
+int Uninstall(TSilentLog& Log, const TCommandLine& Line)
+{
+    if (!Line.Error.empty() || Line.Answers) {
+        Log.Error(Line.Error.empty() ? "The uninstaller takes /S and /LOG=file only." : Line.Error);
+        return ecCommandLine;
+    }
+    std::unique_ptr<TSetupUninstaller> Uninstaller;
+    try {
+        Uninstaller = std::make_unique<TSetupUninstaller>();
+    } catch (const std::exception& E) {
+        Log.Error(E.what());
+        return ecDamaged;
+    }
+    const std::string& Product = Uninstaller->ProductName;
+    if (!HasAdminRights()) {
+        Log.Error(ReplaceFirst(LoadResString(SUninstallRightsRequired), "%s", Product));
+        return ecNoRights;
+    }
+    Log.Add("Removing " + Product);
+    const bool Complete = Uninstaller->Uninstaller->Uninstall();
+    Uninstaller->Uninstaller->DeleteSelf();
+    Log.Add(Complete ? LoadResString(SUninstallComplete)
+                     : ReplaceFirst(LoadResString(SUninstallIncomplete), "%s", Product));
+    return Complete ? ecSuccess : ecNotAllRemoved;
+}
+
+}  // namespace
+
+int RunSilentUninstall(const TCommandLine& Line)
+{
+    std::unique_ptr<TSilentLog> Log;
+    try {
+        Log = std::make_unique<TSilentLog>(Line.LogFile);
+    } catch (const std::exception&) {
+        return ecCommandLine;
+    }
+    try {
+        return Uninstall(*Log, Line);
+    } catch (const std::exception&) {
+        // What the interactive uninstaller reports in its error box: here
+        // the log that could not be written.
+        return ecDamaged;
+    }
+}

@@ -1,0 +1,175 @@
+#!/bin/bash
+# Setup.exe /S as a deployment tool runs it, watched by window_watch: no
+# window may open. A bundle installed with an answer for every question,
+# checked in files, registry, links, registration and log, and removed by
+# Uninst.exe /S; then the refused runs, a row each: exit code, the log's
+# error line, no window and nothing changed.
+# Usage: silent_install_test.sh WINE_RUN SETUP_EXE MKSETUP WINDOW_WATCH SAMPLE_DIR
+. "$(dirname "$0")/../lib.sh"
+WINE_RUN=$1 SETUP=$2 MKSETUP=$3 WATCH=$4 SAMPLE=$5
+T=$(dirname "$WATCH")/silent-install
+fresh "$T"
+running=
+trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
+prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$WINE_RUN")
+C=$prefix/drive_c
+Root=$C/Silent\ Test
+Uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+# The test's keys, and the VST host's folder, which no row may rely on.
+crlf >"$T/clean.reg" <<EOF2
+REGEDIT4
+
+[-HKEY_LOCAL_MACHINE\\Software\\Silent Test]
+[-HKEY_CURRENT_USER\\Software\\Silent Test]
+[-${Uninstall/HKLM/HKEY_LOCAL_MACHINE}\\Silent Collection]
+[-${Uninstall/HKLM/HKEY_LOCAL_MACHINE}\\Silent Single 3.00]
+
+[HKEY_LOCAL_MACHINE\\Software\\Vst]
+"VstPluginsPath"=-
+EOF2
+"$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || fail "registry set-up failed"
+rm -rf "$Root"
+mkdir -p "$Root/Vst Plugins"
+
+# product NAME VERSION [LINES...]: packs $T/NAME.exe from the sample's files;
+# the lines follow [Setup]'s own keys.
+product() {
+  local name=$1 version=$2 dir=$T/$1
+  shift 2
+  mkdir -p "$dir/Main" "$dir/Echo" "$dir/Reverb" "$dir/Digi"
+  {
+    printf '[Setup]\nRegistryRoot=Software\\Silent Test\\%s\nDefaultFolder=Silent Test\\%s %%d\n' "$name" "$name"
+    printf 'PersonalizeOwner=Owner\n'
+    printf '%s\n' "$@"
+  } | crlf >"$dir/Setup.ini"
+  cp "$SAMPLE/Setup.lic" "$SAMPLE/Setup.jpg" "$dir/"
+  cp "$SAMPLE/Main/Readme.txt" "$dir/Main/"
+  printf 'echo' >"$dir/Echo/Echo.dll"
+  printf 'reverb' >"$dir/Reverb/Reverb.dll"
+  printf 'digi' >"$dir/Digi/Silent.dpm"
+  "$MKSETUP" build "$dir" -o "$T/$name.exe" --stub "$SETUP" --version "$version" >/dev/null \
+    || fail "$name: packing failed"
+}
+pages='[Pages]\nVstPluginFolder=1\nPersonalization=1'
+mkdir -p "$T/bundle"
+printf 'Echo=1.00,Silent Echo\r\nReverb=1.00,Silent Reverb\r\n' >"$T/bundle/BundleInfo.ini"
+product bundle 1.00 'ProductName=Silent Collection' 'IsBundle=1' \
+  'BundleRegistryRoot=Software\Silent Test\Items' 'BundleItemName=Silent $BundleItem' \
+  "$(printf "$pages")" 'DigiPluginFolder=1' \
+  '[Components]' 'Main=$ProgramFolder' '$BundleItem=$VstPluginFolder' '$BundleItem=$Vst3PluginFolder' \
+  'Digi=$DigiPluginFolder' \
+  '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt,$ProductName Readme' \
+  'Desktop=$ProgramFolder\Readme.txt,$ProductName Readme'
+product single 3.00 'ProductName=Silent Single' "$(printf "$pages")" '[Components]' 'Main=$ProgramFolder'
+
+# silent NAME ARGUMENTS: NAME.exe ARGUMENTS with a log, under window_watch;
+# rc is its exit code, $T/log.txt its log; fails when a window opened.
+silent() {
+  rm -f "$T/log.txt"
+  rc=0
+  "$WINE_RUN" "$WATCH" "$(win "$T/$1.exe") /LOG=$(win "$T/log.txt") $2" >"$T/watch.txt" 2>"$T/watch.err" || rc=$?
+  ! grep -q '^window ' "$T/watch.txt" || { cat "$T/watch.txt" >&2; fail "$1 $2 opened a window"; }
+  [ ! -f "$T/log.txt" ] || sed -i 's/\r$//' "$T/log.txt"
+}
+has_line() { grep -qxF "$1" "$T/log.txt" || { cat "$T/log.txt" >&2; fail "no log line: $1"; }; }
+
+# The bundle, every question answered.
+Dest='C:\Silent Test\My Collection'
+silent bundle "/S /ITEMS=reverb \"/VST2=C:\\Silent Test\\Vst Plugins\" /VST3=0 /PROTOOLS=none \"/OWNER=Ann Lee\" /DESKTOP=0 /D=$Dest"
+[ $rc = 0 ] || { cat "$T/log.txt" "$T/watch.err" >&2; fail "bundle: exit code $rc"; }
+for line in "Destination folder: $Dest\\" 'VST 2 folder: C:\Silent Test\Vst Plugins' 'VST 3 folder: none' \
+            'Pro Tools folder: none' 'Item: Reverb' "File $Dest\\Readme.txt" \
+            'Key HKEY_CURRENT_USER\Software\Silent Test\bundle\1.0' 'Installation completed.'; do
+  has_line "$line"
+done
+! grep -q '^Item: Echo$' "$T/log.txt" || fail "bundle: Echo was not asked for"
+for f in "My Collection/Readme.txt" "My Collection/Uninst.exe" "Vst Plugins/Reverb.dll"; do
+  [ -f "$Root/$f" ] || fail "bundle: not installed: $f"
+done
+[ ! -e "$Root/Vst Plugins/Echo.dll" ] || fail "bundle: Echo installed"
+[ -z "$(find "$C" -iname 'Reverb.vst3' -o -iname 'Silent.dpm' | head -n 1)" ] || fail "bundle: VST 3 or Pro Tools files installed"
+[ -n "$(find "$C/users" -path '*Start Menu*' -name 'Silent Collection Readme.lnk')" ] || fail "bundle: no Start-menu link"
+[ -z "$(find "$C/users" -path '*Desktop*' -name 'Silent Collection Readme.lnk')" ] || fail "bundle: a desktop link"
+"$WINE_RUN" reg query 'HKCU\Software\Silent Test\bundle\1.0' /v Owner 2>/dev/null | grep -q 'REG_SZ *Ann Lee' \
+  || fail "bundle: the owner is not stored"
+"$WINE_RUN" reg query "$Uninstall\\Silent Collection" /v UninstallString 2>/dev/null \
+  | grep -qF "\"$Dest\\Uninst.exe\"" || fail "bundle: not in the uninstall list"
+
+# state: the test's folder and keys, to show that a refused run changed nothing.
+printf '@reg query "%s" /s\r\n' 'HKLM\Software\Silent Test' 'HKCU\Software\Silent Test' "$Uninstall" >"$T/registry.bat"
+state() {
+  (cd "$Root" && find . -printf '%p %s\n' | LC_ALL=C sort)
+  "$WINE_RUN" cmd /c "$(win "$T/registry.bat")" 2>/dev/null | tr -d '\r' || true
+}
+# An earlier installation of Silent Single 2, in a folder of its own.
+crlf >"$T/earlier.reg" <<'EOF2'
+REGEDIT4
+
+[HKEY_LOCAL_MACHINE\Software\Silent Test\single\2.0]
+"Location"="C:\\Silent Test\\Single 2\\"
+"VersionString"="2.00"
+EOF2
+"$WINE_RUN" regedit /s "$(win "$T/earlier.reg")" >/dev/null 2>&1 || fail "registry set-up failed"
+cp "$T/single.exe" "$T/damaged.exe"
+printf 'XXXX' | dd of="$T/damaged.exe" bs=1 seek=$(($(stat -c %s "$T/damaged.exe") - 64)) conv=notrunc 2>/dev/null
+state >"$T/state.before"
+
+# The refused runs: exit code | the log's error line ("-": no log) | installer | arguments.
+while IFS='|' read -r code line name arguments; do
+  [ -n "$code" ] || continue
+  silent "$name" "$arguments"
+  [ "$rc" = "$code" ] || { cat "$T/log.txt" "$T/watch.err" >&2 2>/dev/null; fail "$name $arguments: exit code $rc, wanted $code"; }
+  if [ "$line" = - ]; then
+    [ ! -e "$T/log.txt" ] || fail "$name $arguments: a log"
+  else
+    [ "$(tail -n 1 "$T/log.txt")" = "$line" ] || { cat "$T/log.txt" >&2; fail "$name $arguments: wanted the error: $line"; }
+  fi
+  state | diff "$T/state.before" - >&2 || fail "$name $arguments: changed something"
+  echo "$code: $name $arguments"
+done <<'EOF2'
+2|Error: Invalid option: /X|single|/S /X
+2|Error: Invalid option: /VST3=2|single|/S /VST3=2 /VST2=none
+2|-|single|/S /LOG=C:\Silent Test\No Folder\setup.log
+3|Error: The folder 'C:\Silent Test\No Folder' does not exist. Please specify an existing folder.|single|/S "/VST2=C:\Silent Test\No Folder"
+3|Error: Please enter your name first. Answer with /OWNER=name.|single|/S /VST2=none /OWNER=
+3|Error: Could not create the folder 'Relative\'. Please specify a valid name.|single|/S /VST2=none /D=Relative
+3|Error: No bundle item is named 'Chorus'.|bundle|/S /ITEMS=Echo,Chorus
+3|Error: You need to install at least one item.|bundle|/S /ITEMS=
+4|Error: The plug-in folder for /VST2 is not known. Answer with /VST2=folder or /VST2=none.|single|/S
+4|Error: This folder already holds Silent Collection 1.00, another product with its own uninstaller. It is recommended to install Silent Single into a folder of its own. Are you sure you want to install it into this folder? /SHAREDFOLDER=1 answers Yes.|single|/S /VST2=none /D=C:\Silent Test\My Collection
+4|Error: It is recommended to install this new version of Silent Single into a new folder to preserve your currently installed copy. Are you sure you want to overwrite your existing copy? /OVERWRITE=1 answers Yes.|single|/S /VST2=none /D=C:\Silent Test\Single 2
+6|Error: The installer appears to be corrupted. Please download it again|damaged|/S /VST2=none
+EOF2
+
+# /? lists the options in a box, as does a line that needs /S, which ends with 2.
+DRIVER=$(dirname "$WATCH")/ui_driver.exe
+while IFS='|' read -r code first arguments; do
+  "$WINE_RUN" "$T/single.exe" "$arguments" >/dev/null 2>&1 &
+  running=$!
+  "$WINE_RUN" "$DRIVER" wait-and-press --title Information --button OK --print-text >"$T/box.txt" 2>&1 \
+    || { cat "$T/box.txt" >&2; fail "$arguments: no box"; }
+  sed -i 's/\r$//' "$T/box.txt"
+  rc=0
+  ended "$running" 30 "$arguments: still running after its box" || rc=$?
+  running=
+  [ "$rc" = "$code" ] || fail "$arguments: exit code $rc, wanted $code"
+  [ "$(head -n 1 "$T/box.txt")" = "$first" ] || { cat "$T/box.txt" >&2; fail "$arguments: wanted the box to begin: $first"; }
+  grep -qF '/LOG=file: what was done, and any error' "$T/box.txt" || fail "$arguments: the box lists no options"
+done <<'EOF2'
+0|Setup.exe /S [options] [/D=folder]|/?
+2|The options need /S.|/VST3=0
+EOF2
+
+# The bundle removed without asking: nothing of it stays.
+silent_uninstall() { "$WINE_RUN" "$WATCH" "\"$Dest\\Uninst.exe\" /S" >"$T/watch.txt" 2>"$T/watch.err"; }
+rc=0
+silent_uninstall || rc=$?
+! grep -q '^window ' "$T/watch.txt" || { cat "$T/watch.txt" >&2; fail "Uninst.exe /S opened a window"; }
+[ $rc = 0 ] || fail "Uninst.exe /S: exit code $rc"
+vanishes 30 "$Root/My Collection"
+[ ! -e "$Root/Vst Plugins/Reverb.dll" ] || fail "Uninst.exe /S left Reverb.dll"
+! "$WINE_RUN" reg query "$Uninstall\\Silent Collection" >/dev/null 2>&1 || fail "Uninst.exe /S left the registration"
+"$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || true
+rm -rf "$Root"
+echo "silent install: all checks passed"
