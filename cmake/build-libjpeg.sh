@@ -2,19 +2,20 @@
 # Builds libjpeg-turbo from Debian's source package as a static library for
 # Windows, into BUILD_DIR/deps (never into the repository; see deb-source.sh).
 # Usage: cmake/build-libjpeg.sh [i686|x86_64] [BUILD_DIR]   (default: i686 <repo>/build)
-# Result: BUILD_DIR/deps/jpegdec4-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
+# Result: BUILD_DIR/deps/jpegdec5-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
 # Setup only decodes one picture: the library is built for size, with none of
 # the decoder's options that Setup never asks for (colour quantization, merged
-# upsampling, scaled and non-default IDCTs) and without arithmetic decoding,
-# which pictures practically never use (DecodeJpeg refuses them with libjpeg's
-# own message, also in mksetup, whose system libjpeg has it). A change of
-# these options needs a new prefix name (the next number), or an existing
-# build would be kept.
+# upsampling, scaled and non-default IDCTs, the smoothing of a progressive
+# picture that lacks coefficients, which a complete one never does) and
+# without arithmetic decoding, which pictures practically never use
+# (DecodeJpeg refuses them with libjpeg's own message, also in mksetup, whose
+# system libjpeg has it). A change of these options needs a new prefix name
+# (the next number), or an existing build would be kept.
 set -eu
-name=libjpeg package=libjpeg-turbo result=jpegdec4-win library=libjpeg.a
+name=libjpeg package=libjpeg-turbo result=jpegdec5-win library=libjpeg.a
 . "$(dirname "$0")/deb-source.sh"
 
-for option in IDCT_SCALING UPSAMPLE_MERGING QUANT_1PASS QUANT_2PASS DCT_IFAST DCT_FLOAT; do
+for option in IDCT_SCALING UPSAMPLE_MERGING QUANT_1PASS QUANT_2PASS DCT_IFAST DCT_FLOAT BLOCK_SMOOTHING; do
   sed -i "s/^#define ${option}_SUPPORTED/#undef ${option}_SUPPORTED/" "$src/jmorecfg.h"
   grep -q "^#undef ${option}_SUPPORTED" "$src/jmorecfg.h" || fail "turning off $option"
 done
