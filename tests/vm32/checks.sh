@@ -21,7 +21,7 @@ mkdir -p "$out"
 bin=/tmp/vm32/bin tests=/tmp/vm32/tests
 mkdir -p "$bin" "$tests/variantstub"
 cp "$repo/build/out/bin/"*.exe "$repo/build/out/bin/"*.dll "$bin/"
-cp -r "$repo/build/win32/tests/win32/"{ui_driver.exe,damaged_setup.exe,call_library.dll,sample} "$tests/"
+cp -r "$repo/build/win32/tests/win32/"{ui_driver.exe,window_watch.exe,damaged_setup.exe,call_library.dll,sample} "$tests/"
 cp "$repo/build/win32/tests/win32/variantstub/"*.{exe,dll} "$tests/variantstub/"
 mark() { read -r up _ </proc/uptime; echo "VM32MARK $up $*" >/dev/console; }
 
@@ -87,6 +87,6 @@ prefix_down
 prefix_up wow64 /opt/wine64 win64
 check clean_uninstall "$scripts/clean_uninstall_test.sh" "$run" "$bin/Setup.exe" \
   "$tests/sample/Setup.exe" "$tests/sample/product" "$mksetup" "$tests/ui_driver.exe" \
-  "$tests/call_library.dll" single
+  "$tests/call_library.dll" "single silent"
 prefix_down
 exit $failed
