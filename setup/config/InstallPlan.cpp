@@ -176,5 +176,10 @@ TInstallPlan TSetupModel::PlanInstall() const
     Uninstaller.KeyName = UninstallKeyName();
     Uninstaller.DisplayName = Trim(FullProductName()).empty() ? Uninstaller.KeyName : FullProductName();
     Uninstaller.ExtraData = ProductName;
+    // The uninstaller that File replaces: the same product's, whose log is
+    // carried on; another's, or a damaged one, hands on nothing.
+    TUninstallerFile Earlier = ReadUninstallerFile(Uninstaller.File);
+    if (Earlier.Readable && Earlier.ProductName == ProductName)
+        Uninstaller.EarlierLog = std::move(Earlier.Log);
     return Plan;
 }

@@ -45,6 +45,7 @@ struct TUninstallerFile {
     bool Readable = false;  // its uninstall data could be read
     std::string ProductName;
     TProgramVersion Version;
+    TStringList Log;  // its install log
 };
 
 // Bits of Pages: the optional wizard pages that [Pages] switches on.

@@ -173,9 +173,7 @@ void TSetupInstaller::Install(IInstallProgress& Progress)
     WriteRegistry(*Installer, Plan.Registry);
     Progress.SetProgress(100);
     CreateShortcuts(*Installer, Plan.Shortcuts);
-    const TUninstallRegistration& Uninstaller = Plan.Uninstaller;
-    Installer->WriteUninstaller(Uninstaller.File, Uninstaller.KeyName, Uninstaller.DisplayName,
-                                Uninstaller.ExtraData);
+    Installer->WriteUninstaller(Plan.Uninstaller);
 }
 
 void TSetupInstaller::CheckDiskSpace() const

@@ -240,4 +240,32 @@ TEST(InstallPlan, LibraryCallsAndUninstaller)
     EXPECT_EQ(Unnamed.Uninstaller.DisplayName, "Echo 2");
 }
 
+// An uninstaller of Product in the destination, with a log.
+void EarlierUninstaller(TFakeModel& M, const char* Product)
+{
+    TUninstallerFile& File = M.Uninstallers[Dest + "\\Uninst.exe"];
+    File.Exists = File.Readable = true;
+    File.ProductName = Product;
+    File.Log = {"FC:\\Vst\\Echo.dll"};
+}
+
+// The log of the same product's uninstaller that the new one replaces.
+TEST(InstallPlan, EarlierLog)
+{
+    const struct {
+        TConfiguration Configuration;
+        TLines EarlierLog;
+    } Cases[] = {
+        {{"first installation", "", "", Defaults}, {}},
+        {{"over the same product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Echo"); }},
+         {"FC:\\Vst\\Echo.dll"}},
+        {{"over another product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Reverb"); }},
+         {}},
+    };
+    for (const auto& C : Cases) {
+        const TUninstallRegistration Entry = PlanOf(C.Configuration).Uninstaller;
+        EXPECT_EQ(Entry.EarlierLog, C.EarlierLog) << C.Configuration.Name;
+    }
+}
+
 }  // namespace
