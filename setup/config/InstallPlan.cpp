@@ -176,6 +176,10 @@ TInstallPlan TSetupModel::PlanInstall() const
     Uninstaller.KeyName = UninstallKeyName();
     Uninstaller.DisplayName = Trim(FullProductName()).empty() ? Uninstaller.KeyName : FullProductName();
     Uninstaller.ExtraData = ProductName;
+    Uninstaller.DisplayVersion = ProductVersion().AsString();
+    Uninstaller.Publisher = Publisher;
+    Uninstaller.InstallLocation = AddBackslash(ProgramFolder);
+    Uninstaller.EstimatedSize = static_cast<uint32_t>((Plan.CopySize() + 1023) / 1024);
     // The uninstaller that File replaces: the same product's, whose log is
     // carried on; another's, or a damaged one, hands on nothing.
     TUninstallerFile Earlier = ReadUninstallerFile(Uninstaller.File);

@@ -86,6 +86,7 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     IsBundle = Ini.ReadBool("Setup", "IsBundle", false);
     ProductName = Ini.ReadString("Setup", "ProductName", "");
     ProductSuffix = Ini.ReadString("Setup", "ProductSuffix", "");
+    Publisher = Ini.ReadString("Setup", "Publisher", "");
     RegistryRoot = Ini.ReadString("Setup", "RegistryRoot", "");
     InstallDescription = Ini.ReadString("Setup", "InstallDescription", "$ProductName");
     IgnoreMinorVersion = Ini.ReadBool("Setup", "IgnoreMinorVersion", true);

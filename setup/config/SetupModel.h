@@ -98,6 +98,7 @@ public:
     std::string PersonalizeOwner;
     std::string ProductName;
     std::string ProductSuffix;
+    std::string Publisher;
     std::string RegistryRoot;
     TStringList RegistrySettings;
     TStringList Shortcuts;

@@ -4,6 +4,7 @@
 
 #include "InstallLog.h"
 
+#include <cstdint>
 #include <string>
 
 struct TUninstallRegistration {
@@ -11,6 +12,11 @@ struct TUninstallRegistration {
     std::string KeyName;
     std::string DisplayName;
     std::string ExtraData;  // the product name, shown by the uninstaller
+    // Values of the entry; an empty text is not written.
+    std::string DisplayVersion;
+    std::string Publisher;
+    std::string InstallLocation;
+    uint32_t EstimatedSize = 0;  // KiB
     // The log of the same product's uninstaller that File replaces.
     TLogLines EarlierLog;
 };

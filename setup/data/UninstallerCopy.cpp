@@ -68,6 +68,12 @@ bool StillThere(const std::string& Line)
     return TRegistry(Root).OpenKeyReadOnly(Text);
 }
 
+void WriteEntryText(TRegistry& Entry, const char* Name, const std::string& Value)
+{
+    if (!Value.empty())
+        Entry.WriteString(Name, Value);
+}
+
 }  // namespace
 
 void TInstaller::WriteUninstaller(const TUninstallRegistration& Entry)
@@ -103,10 +109,19 @@ void TInstaller::WriteUninstaller(const TUninstallRegistration& Entry)
     }
     RemoveRegistrationsOf(FileName);
     TRegistry Registration(HKEY_LOCAL_MACHINE);
-    if (Registration.OpenKey(UninstallKey + Entry.KeyName, true)) {
-        Registration.WriteString("DisplayName", Entry.DisplayName);
-        Registration.WriteString("UninstallString", "\"" + FileName + "\"");
-    }
+    if (!Registration.OpenKey(UninstallKey + Entry.KeyName, true))
+        return;
+    const std::string Command = "\"" + FileName + "\"";
+    Registration.WriteString("DisplayName", Entry.DisplayName);
+    Registration.WriteString("UninstallString", Command);
+    Registration.WriteString("QuietUninstallString", Command + " /S");
+    Registration.WriteString("DisplayIcon", FileName);
+    WriteEntryText(Registration, "DisplayVersion", Entry.DisplayVersion);
+    WriteEntryText(Registration, "Publisher", Entry.Publisher);
+    WriteEntryText(Registration, "InstallLocation", Entry.InstallLocation);
+    Registration.WriteInteger("EstimatedSize", static_cast<int32_t>(Entry.EstimatedSize));
+    Registration.WriteInteger("NoModify", 1);
+    Registration.WriteInteger("NoRepair", 1);
 }
 
 void TInstaller::WriteUninstallData(TStream& Stream, const std::string& ExtraData) const

@@ -233,6 +233,9 @@ TEST(InstallPlan, LibraryCallsAndUninstaller)
     EXPECT_EQ(Plan.Uninstaller.KeyName, "Brindle Echo 2.01 LE");
     EXPECT_EQ(Plan.Uninstaller.DisplayName, "Brindle Echo 2.01 LE");
     EXPECT_EQ(Plan.Uninstaller.ExtraData, "Brindle Echo");
+    EXPECT_EQ(Plan.Uninstaller.DisplayVersion, "2.01");
+    EXPECT_EQ(Plan.Uninstaller.Publisher, "");
+    EXPECT_EQ(Plan.Uninstaller.InstallLocation, Dest + "\\");
 
     const TInstallPlan Unnamed = PlanOf(
         {"no product name", "IsBundle=1\nBundleRegistryRoot=X\n", "", [](TFakeModel& M) { M.ProductName = " "; }});
@@ -249,21 +252,27 @@ void EarlierUninstaller(TFakeModel& M, const char* Product)
     File.Log = {"FC:\\Vst\\Echo.dll"};
 }
 
-// The log of the same product's uninstaller that the new one replaces.
-TEST(InstallPlan, EarlierLog)
+// The entry in the list of programs, and the log of the same product's
+// uninstaller that the new one replaces.
+TEST(InstallPlan, UninstallerEntry)
 {
     const struct {
         TConfiguration Configuration;
+        const char* Publisher;
+        uint32_t EstimatedSize;
         TLines EarlierLog;
     } Cases[] = {
-        {{"first installation", "", "", Defaults}, {}},
+        // 100 + 3 x 20 bytes round up to 1 KiB.
+        {{"first installation", "Publisher=Brindle Audio\n" + PluginComponents, "", Defaults}, "Brindle Audio", 1, {}},
         {{"over the same product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Echo"); }},
-         {"FC:\\Vst\\Echo.dll"}},
+         "", 0, {"FC:\\Vst\\Echo.dll"}},
         {{"over another product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Reverb"); }},
-         {}},
+         "", 0, {}},
     };
     for (const auto& C : Cases) {
         const TUninstallRegistration Entry = PlanOf(C.Configuration).Uninstaller;
+        EXPECT_EQ(Entry.Publisher, C.Publisher) << C.Configuration.Name;
+        EXPECT_EQ(Entry.EstimatedSize, C.EstimatedSize) << C.Configuration.Name;
         EXPECT_EQ(Entry.EarlierLog, C.EarlierLog) << C.Configuration.Name;
     }
 }

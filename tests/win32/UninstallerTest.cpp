@@ -152,6 +152,10 @@ TEST_F(UninstallerTest, RegistrationReplacesEarlierOnesOfTheSameFile)
     // Of the earlier log, what is still there is carried on.
     WriteFileBytes(Work + "Kept.dll", "kept");
     TUninstallRegistration Entry = TestEntry(File, "");
+    Entry.DisplayVersion = "2.01";
+    Entry.Publisher = "Brindle Audio";
+    Entry.InstallLocation = Work;
+    Entry.EstimatedSize = 1234;
     Entry.EarlierLog = {"F" + Work + "Kept.dll", "F" + Work + "Gone.dll", "M\\" + UninstallKey + "PITest Other",
                         "U\\Software\\PITest Gone"};
     TInstaller I;
@@ -164,8 +168,20 @@ TEST_F(UninstallerTest, RegistrationReplacesEarlierOnesOfTheSameFile)
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Other"));
     EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", "DisplayName"),
               "Plug-in Test 2");
-    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", "UninstallString"),
-              "\"" + File + "\"");
+    const struct {
+        const char* Name;
+        std::string Value;
+    } Values[] = {
+        {"UninstallString", "\"" + File + "\""}, {"QuietUninstallString", "\"" + File + "\" /S"},
+        {"DisplayIcon", File}, {"DisplayVersion", "2.01"}, {"Publisher", "Brindle Audio"},
+        {"InstallLocation", Work},
+    };
+    for (const auto& V : Values)
+        EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", V.Name), V.Value) << V.Name;
+    for (const auto& [Name, Number] : {std::pair{"EstimatedSize", "1234"}, {"NoModify", "1"}, {"NoRepair", "1"}})
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", Name),
+                  (std::pair<DWORD, std::string>{REG_DWORD, Number}))
+            << Name;
 }
 
 TEST_F(UninstallerTest, UncreatableUninstallerRaisesBeforeAnyRegistryChange)

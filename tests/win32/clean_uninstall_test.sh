@@ -207,6 +207,30 @@ printf 'other plug-in' >"$Digi/DAE/Plug-Ins/Other Maker.dpm"
 "$WINE_RUN" reg add "$vst_key" /v VstPluginsPath /d 'C:\Program Files\Vstplugins' /f >/dev/null 2>&1 \
   || fail "could not set the VST 2 folder"
 
+# apps_entry_check: the values of the uninstall entry of $dest that Apps &
+# features shows and deployment tools read, and Wine's list of programs.
+apps_entry_check() {
+  local values name folder
+  values=$("$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
+    | tr -d '\r' | UNINST="\"$dest\\Uninst.exe\"" awk -v RS= 'index($0, "UninstallString    REG_SZ    " ENVIRON["UNINST"])')
+  name=$(sed -n 's/^ *DisplayName *REG_SZ *//p' <<<"$values")
+  folder=$(sed 's/[\\.()]/\\&/g' <<<"$dest")  # as a regular expression
+  while IFS= read -r want; do
+    grep -qxE " *$want" <<<"$values" || { echo "$values" >&2; fail "$case: the entry lacks $want"; }
+  done <<EOF
+QuietUninstallString +REG_SZ +"$folder\\\\Uninst\.exe" /S
+DisplayIcon +REG_SZ +$folder\\\\Uninst\.exe
+InstallLocation +REG_SZ +$folder\\\\
+DisplayVersion +REG_SZ +[0-9]+\.[0-9]+
+Publisher +REG_SZ +Brindle Audio
+EstimatedSize +REG_DWORD +0x[1-9a-f][0-9a-f]*
+NoModify +REG_DWORD +0x1
+NoRepair +REG_DWORD +0x1
+EOF
+  "$WINE_RUN" uninstaller --list 2>/dev/null | tr -d '\r' | grep -qF "|||$name" \
+    || fail "$case: Wine's list of programs lacks $name"
+}
+
 # stage NAME [SED_SCRIPT]: a copy of the sample product in $T/NAME/product,
 # its Setup.ini edited by SED_SCRIPT. pack NAME VERSION: $T/NAME/Setup.exe.
 stage() {
@@ -299,6 +323,7 @@ while IFS='|' read -r -a row; do
   fi
   "$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
     | grep -qiF "UninstallString    REG_SZ    \"$dest\\Uninst.exe\"" || fail "$case: not in the uninstall list"
+  apps_entry_check
   uninstall "$dest"
   snapshot "$T/$case.after"
   compare "$case"
