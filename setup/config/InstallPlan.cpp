@@ -96,6 +96,8 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
     AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "Location", Model.ProgramFolder);
     AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "VersionString",
                    Model.ProductVersion().AsString());
+    if (Model.VstPluginInstall && IsAbsolutePath(Model.VstPluginFolder))
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, VstFolderValue, Model.VstPluginFolder);
     // A folder that is no full path is not stored for the next installation.
     for (size_t I = 0; I < Model.Folders.size(); ++I) {
         const std::string Folder = Model.ExpandFolders(Model.FolderValue(I), nullptr);

@@ -392,6 +392,11 @@ void TSetupModel::FindVstPluginFolder()
     if (!ReadRegistryString(TRegistryRoot::LocalMachine, "Software\\Vst", "VstPluginsPath",
                             VstPluginFolder))
         VstPluginFolder.clear();
+    // Without a host's folder, the one the user chose for the earlier installation.
+    if (VstPluginFolder.empty() && IsInstalled &&
+        !ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey), VstFolderValue,
+                            VstPluginFolder))
+        VstPluginFolder.clear();
 }
 
 void TSetupModel::FindVst3PluginFolder()

@@ -48,6 +48,9 @@ struct TUninstallerFile {
     TStringList Log;  // its install log
 };
 
+// The value of the product's version key that keeps the VST 2 folder chosen.
+constexpr const char* VstFolderValue = "VstPluginFolder";
+
 // Bits of Pages: the optional wizard pages that [Pages] switches on.
 constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
 // Bits of AvailableShortcuts and SelectedShortcuts.

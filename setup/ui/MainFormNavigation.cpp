@@ -85,9 +85,10 @@ bool TMainForm::ValidatePage(int Index)
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
         const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
         const std::string Folder = Input.Text();
-        // An empty box installs none; a relative folder would be found from
-        // wherever Setup runs.
-        if (Install && !Folder.empty() && (!IsAbsolutePath(Folder) || !DirectoryExists(Folder))) {
+        // An empty Pro Tools box installs none; an empty VST 2 box while VST 2
+        // is ticked would silently do the same. A relative folder would be
+        // found from wherever Setup runs.
+        if (Install && (Folder.empty() ? Vst : !IsAbsolutePath(Folder) || !DirectoryExists(Folder))) {
             ShowMessage(SFolderNotFound, TMessageText::AsWritten, Folder);
             Input.SetFocus();
             return false;

@@ -140,10 +140,12 @@ TEST(InstallPlan, ComponentCopies)
 
 TEST(InstallPlan, RegistryValues)
 {
-    const TLines Always = {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
-                           "M" + VersionKey + "\\VersionString = 2.01"};
-    auto With = [&Always](const TLines& More) {
-        TLines Lines = Always;
+    // The VST 2 folder chosen is kept for the next installation.
+    const TLines Located = {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
+                            "M" + VersionKey + "\\VersionString = 2.01"};
+    TLines Always = Located;
+    Always.push_back("M" + VersionKey + "\\VstPluginFolder = C:\\VstPlugins");
+    auto With = [](TLines Lines, const TLines& More) {
         Lines.insert(Lines.end(), More.begin(), More.end());
         return Lines;
     };
@@ -157,7 +159,7 @@ TEST(InstallPlan, RegistryValues)
           "Help=$ProgramFolder\\Help.chm\nOff=$VstPluginFolder\n"
           "[GlobalRegistrySettings]\nPurchaseUrl=\n",
           "", [](TFakeModel& M) { M.VstPluginInstall = false; }},
-         With({"U" + VersionKey + "\\Options\\Answer = #42", "U" + VersionKey + "\\Options\\Hex = #42",
+         With(Located, {"U" + VersionKey + "\\Options\\Answer = #42", "U" + VersionKey + "\\Options\\Hex = #42",
                "U" + VersionKey + "\\Options\\Hash = #", "U" + VersionKey + "\\Word = #abc",
                "U" + VersionKey + "\\Help = " + Dest + "\\Help.chm", "U" + VersionKey + "\\Off = ",
                "M" + VersionKey + "\\PurchaseUrl = "})},
@@ -167,7 +169,7 @@ TEST(InstallPlan, RegistryValues)
           "PersonalizeOwner=Reg\\Owner\n[Folders]\nPresets=$Documents\\Presets\nLoose=Relative\nData=D:\\Data\n"
           "[FoldersRegistry]\nPresets=Paths\\Presets\n",
           "", [](TFakeModel& M) { M.OwnerName = "Ann"; }},
-         With({"U" + VersionKey + "\\Paths\\Presets = C:\\Users\\me\\Documents\\Presets\\",
+         With(Always, {"U" + VersionKey + "\\Paths\\Presets = C:\\Users\\me\\Documents\\Presets\\",
                "U" + VersionKey + "\\ = D:\\Data\\", "U" + VersionKey + "\\Reg\\Owner = Ann"})},
         // Each selected item's lines under its own key; lines that name no
         // item key expand to no key in an item's pass, item lines to none
@@ -177,7 +179,7 @@ TEST(InstallPlan, RegistryValues)
                         "[GlobalRegistrySettings]\n$BundleItem\\Url=x\n",
           "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.BundleItem(1).Selected = false; }},
          {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
-          "M" + VersionKey + "\\VersionString = 2.01",
+          "M" + VersionKey + "\\VersionString = 2.01", "M" + VersionKey + "\\VstPluginFolder = C:\\VstPlugins",
           "U\\Software\\Brindle\\A\\1.0\\Path = " + Dest + "\\A", "M\\Software\\Brindle\\A\\1.0\\Url = x",
           "U\\Software\\Brindle\\C\\3.0\\Path = " + Dest + "\\C", "M\\Software\\Brindle\\C\\3.0\\Url = x",
           "U" + VersionKey + "\\Own = #1"}},
