@@ -124,6 +124,7 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
 void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const std::string& Desktop,
                   std::vector<TShortcut>& Links)
 {
+    const std::string ProgramsSub = RemoveBackslash(Model.ExpandText(Model.ShortcutFolder));
     for (const std::string& Line : Model.Shortcuts) {
         const std::string Kind = LineName(Line);
         TShortcut Link;
@@ -138,6 +139,10 @@ void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const s
         if (Link.Folder.empty() || Link.LinkName.empty() || !IsAbsolutePath(Link.Target))
             continue;
         Link.Folder += '\\';
+        if (Link.Kind == TShortcutFolder::Programs && !ProgramsSub.empty()) {
+            Link.OwnFolders = ProgramsSub + '\\';
+            Link.Folder += Link.OwnFolders;
+        }
         Links.push_back(std::move(Link));
     }
 }

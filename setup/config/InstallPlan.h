@@ -51,6 +51,10 @@ struct TShortcut {
     std::string Folder;  // ends in a backslash
     std::string LinkName;
     std::string Target;  // a full path
+    // The end of Folder below the shell folder, which the run creates and
+    // logs (ending in a backslash); empty when the link goes into the shell
+    // folder itself.
+    std::string OwnFolders;
 };
 
 struct TInstallPlan {

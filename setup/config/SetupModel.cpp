@@ -87,6 +87,7 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     ProductName = Ini.ReadString("Setup", "ProductName", "");
     ProductSuffix = Ini.ReadString("Setup", "ProductSuffix", "");
     Publisher = Ini.ReadString("Setup", "Publisher", "");
+    ShortcutFolder = Ini.ReadString("Setup", "ShortcutFolder", "");
     RegistryRoot = Ini.ReadString("Setup", "RegistryRoot", "");
     InstallDescription = Ini.ReadString("Setup", "InstallDescription", "$ProductName");
     IgnoreMinorVersion = Ini.ReadBool("Setup", "IgnoreMinorVersion", true);

@@ -105,6 +105,7 @@ public:
     std::string RegistryRoot;
     TStringList RegistrySettings;
     TStringList Shortcuts;
+    std::string ShortcutFolder;  // below the Start menu's programs, for its links
     uint8_t SelectedShortcuts = 0;
     int64_t RequiredSpace = 0;
     std::string VstPluginFolder;

@@ -209,6 +209,10 @@ TEST(InstallPlan, Shortcuts)
           }},
          {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt"}},
         {{"none selected", Ini, "", [](TFakeModel& M) { M.SelectedShortcuts = 0; }}, {}},
+        // Start-menu links in a folder of their own; desktop links stay on the desktop.
+        {{"Start-menu folder", "ShortcutFolder=Brindle\\$ProductName\\\n" + Ini, "", VstOff},
+         {"start " + Programs + "Brindle\\Brindle Echo\\Brindle Echo Readme > " + Dest + "\\Readme.txt",
+          "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe"}},
         {{"VST folder on", Ini, "", Defaults},
          {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt",
           "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe",

@@ -450,7 +450,7 @@ printf 'plug-in' >"$P/VstX/Wizard Echo.dll"
 printf 'rtas' >"$P/Digi/Wizard Echo.dpm"
 # The product, started by Finish, notes its working folder beside its own.
 printf '@cd >"%%~dp0..\\started.txt"\r\n' >"$P/Main/Start.bat"
-product "Wizard Echo" 1.00 '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 \
+product "Wizard Echo" 1.00 'ShortcutFolder=Wizard Vendor\$ProductName' '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 \
   '[Components]' 'Main=$ProgramFolder' 'Vst=$VstPluginFolder' 'VstX=$VstPluginFolder' 'VstX=$Vst3PluginFolder' \
   'Digi=$DigiPluginFolder' '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt,$ProductName Readme' \
   'Desktop=$ProgramFolder\Readme.txt,$ProductName Readme' \
@@ -481,7 +481,10 @@ for f in "$Dest/Readme.txt" "$Dest/Docs/Manual.txt" "$Dest/Uninst.exe" "$T/vst/W
          "$T/vst/Wizard Echo.dll" "$T/digi/Wizard Echo.dpm" "$vst3"; do
   [ -f "$f" ] || fail "not installed: $f"
 done
-[ "$(prefix_files 'Wizard Echo Readme.lnk' | wc -l)" = 2 ] || fail "links: $(prefix_files '*.lnk')"
+# The Start-menu link in the product's folder there, the desktop's on the desktop.
+links=$(prefix_files 'Wizard Echo Readme.lnk' | sed 's#.*/\(Programs\|Desktop\)/#\1/#' | sort)
+[ "$links" = "$(printf 'Desktop/%s\nPrograms/Wizard Vendor/Wizard Echo/%s' 'Wizard Echo Readme.lnk' 'Wizard Echo Readme.lnk')" ] \
+  || fail "links: $(prefix_files '*.lnk')"
 "$WINE_RUN" reg query 'HKLM\Software\Wizard Test\Wizard Echo\1.0' /v Location 2>/dev/null | tr -d '\r' \
   | grep -qF "$(win "$Dest")\\" || fail "no Location of the installation"
 
@@ -496,7 +499,7 @@ for f in "$Dest/Readme.txt" "$Dest/Docs" "$T/vst/Wizard Echo (Mono).dll" "$T/vst
          "$T/digi/Wizard Echo.dpm" "$vst3"; do
   [ ! -e "$f" ] || fail "not removed: $f"
 done
-[ -z "$(prefix_files 'Wizard Echo Readme.lnk')" ] || fail "links left"
+[ -z "$(prefix_files 'Wizard Echo Readme.lnk')$(prefix_files 'Wizard Vendor')" ] || fail "links left"
 # The batch file deletes Uninst.exe and its folder once the uninstaller ended.
 vanishes 20 "$Dest"
 
