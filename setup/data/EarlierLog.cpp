@@ -2,7 +2,7 @@
 
 #include "common/TextUtils.h"
 
-#include <unordered_map>
+#include <map>
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr size_t NotInLog = static_cast<size_t>(-1);
 
 void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
 {
-    std::unordered_map<std::string, size_t> Logged;  // what Log names, at its first line
+    std::map<std::string, size_t> Logged;  // what Log names, at its first line
     for (size_t I = 0; I < Log.size(); ++I)
         if (IsKnownLine(Log[I]))
             Logged.emplace(Named(Log[I]), I);
