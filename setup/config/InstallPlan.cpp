@@ -96,6 +96,8 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
     AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "Location", Model.ProgramFolder);
     AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "VersionString",
                    Model.ProductVersion().AsString());
+    if (Model.VstPluginInstall && IsAbsolutePath(Model.VstPluginFolder))
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, VstFolderValue, Model.VstPluginFolder);
     // A folder that is no full path is not stored for the next installation.
     for (size_t I = 0; I < Model.Folders.size(); ++I) {
         const std::string Folder = Model.ExpandFolders(Model.FolderValue(I), nullptr);
@@ -122,6 +124,7 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
 void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const std::string& Desktop,
                   std::vector<TShortcut>& Links)
 {
+    const std::string ProgramsSub = RemoveBackslash(Model.ExpandText(Model.ShortcutFolder));
     for (const std::string& Line : Model.Shortcuts) {
         const std::string Kind = LineName(Line);
         TShortcut Link;
@@ -136,6 +139,10 @@ void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const s
         if (Link.Folder.empty() || Link.LinkName.empty() || !IsAbsolutePath(Link.Target))
             continue;
         Link.Folder += '\\';
+        if (Link.Kind == TShortcutFolder::Programs && !ProgramsSub.empty()) {
+            Link.OwnFolders = ProgramsSub + '\\';
+            Link.Folder += Link.OwnFolders;
+        }
         Links.push_back(std::move(Link));
     }
 }
@@ -180,5 +187,14 @@ TInstallPlan TSetupModel::PlanInstall() const
     Uninstaller.KeyName = UninstallKeyName();
     Uninstaller.DisplayName = Trim(FullProductName()).empty() ? Uninstaller.KeyName : FullProductName();
     Uninstaller.ExtraData = ProductName;
+    Uninstaller.DisplayVersion = ProductVersion().AsString();
+    Uninstaller.Publisher = Publisher;
+    Uninstaller.InstallLocation = AddBackslash(ProgramFolder);
+    Uninstaller.EstimatedSize = static_cast<uint32_t>((Plan.CopySize() + 1023) / 1024);
+    // The uninstaller that File replaces: the same product's, whose log is
+    // carried on; another's, or a damaged one, hands on nothing.
+    TUninstallerFile Earlier = ReadUninstallerFile(Uninstaller.File);
+    if (Earlier.Readable && Earlier.ProductName == ProductName)
+        Uninstaller.EarlierLog = std::move(Earlier.Log);
     return Plan;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "SetupModel.h"
+#include "data/UninstallRegistration.h"
 
 #include <cstdint>
 #include <string>
@@ -50,14 +51,10 @@ struct TShortcut {
     std::string Folder;  // ends in a backslash
     std::string LinkName;
     std::string Target;  // a full path
-};
-
-// The uninstaller written last, and its entry in the Windows list.
-struct TUninstallRegistration {
-    std::string File;
-    std::string KeyName;
-    std::string DisplayName;
-    std::string ExtraData;
+    // The end of Folder below the shell folder, which the run creates and
+    // logs (ending in a backslash); empty when the link goes into the shell
+    // folder itself.
+    std::string OwnFolders;
 };
 
 struct TInstallPlan {

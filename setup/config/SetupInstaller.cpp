@@ -196,6 +196,7 @@ TUninstallerFile TSetupInstaller::ReadUninstallerFile(const std::string& Path) c
         const UninstallData::TRecord Record = UninstallData::Read(Program);
         File.ProductName.assign(Record.ExtraData.begin(), Record.ExtraData.end());
         File.Version = Record.Version;
+        File.Log = Record.Log;
         File.Readable = true;
     } catch (const Exception&) {
         // Damaged, or no uninstaller of ours: not one to replace either.

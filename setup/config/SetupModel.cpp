@@ -86,6 +86,8 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     IsBundle = Ini.ReadBool("Setup", "IsBundle", false);
     ProductName = Ini.ReadString("Setup", "ProductName", "");
     ProductSuffix = Ini.ReadString("Setup", "ProductSuffix", "");
+    Publisher = Ini.ReadString("Setup", "Publisher", "");
+    ShortcutFolder = Ini.ReadString("Setup", "ShortcutFolder", "");
     RegistryRoot = Ini.ReadString("Setup", "RegistryRoot", "");
     InstallDescription = Ini.ReadString("Setup", "InstallDescription", "$ProductName");
     IgnoreMinorVersion = Ini.ReadBool("Setup", "IgnoreMinorVersion", true);
@@ -389,6 +391,11 @@ void TSetupModel::FindVstPluginFolder()
 {
     VstPluginFolder.clear();
     if (!ReadRegistryString(TRegistryRoot::LocalMachine, "Software\\Vst", "VstPluginsPath",
+                            VstPluginFolder))
+        VstPluginFolder.clear();
+    // Without a host's folder, the one the user chose for the earlier installation.
+    if (VstPluginFolder.empty() && IsInstalled &&
+        !ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey), VstFolderValue,
                             VstPluginFolder))
         VstPluginFolder.clear();
 }

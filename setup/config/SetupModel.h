@@ -45,7 +45,11 @@ struct TUninstallerFile {
     bool Readable = false;  // its uninstall data could be read
     std::string ProductName;
     TProgramVersion Version;
+    TStringList Log;  // its install log
 };
+
+// The value of the product's version key that keeps the VST 2 folder chosen.
+constexpr const char* VstFolderValue = "VstPluginFolder";
 
 // Bits of Pages: the optional wizard pages that [Pages] switches on.
 constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
@@ -97,9 +101,11 @@ public:
     std::string PersonalizeOwner;
     std::string ProductName;
     std::string ProductSuffix;
+    std::string Publisher;
     std::string RegistryRoot;
     TStringList RegistrySettings;
     TStringList Shortcuts;
+    std::string ShortcutFolder;  // below the Start menu's programs, for its links
     uint8_t SelectedShortcuts = 0;
     int64_t RequiredSpace = 0;
     std::string VstPluginFolder;

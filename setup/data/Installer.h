@@ -3,6 +3,7 @@
 #pragma once
 
 #include "InstallLog.h"
+#include "UninstallRegistration.h"
 #include "common/ProgramVersion.h"
 
 #include <windows.h>
@@ -73,13 +74,13 @@ public:
     // Writes the shell link LinkFile to Target and logs LinkFile as a file
     // once it is saved.
     void CreateShortcut(const std::string& LinkFile, const std::string& Target);
-    // Writes FileName as a copy of the running program marked as uninstaller,
-    // followed by the uninstall data (the log so far, Version and ExtraData),
-    // then registers it with Windows under KeyName, replacing every earlier
+    // Writes Entry.File as a copy of the running program marked as
+    // uninstaller, followed by the uninstall data (the log so far with what
+    // of the earlier log is still there, Version and ExtraData), then
+    // registers it with Windows under KeyName, replacing every earlier
     // registration of the same file. File errors escape before the registry
     // is touched; registry errors are ignored.
-    void WriteUninstaller(const std::string& FileName, const std::string& KeyName,
-                          const std::string& DisplayName, const std::string& ExtraData);
+    void WriteUninstaller(const TUninstallRegistration& Entry);
     // Writes the uninstall data record at the stream's position.
     void WriteUninstallData(TStream& Stream, const std::string& ExtraData) const;
 

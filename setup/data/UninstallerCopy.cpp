@@ -1,8 +1,10 @@
 // TInstaller's writing of Uninst.exe and its Windows registration.
 #include "Installer.h"
 
+#include "EarlierLog.h"
 #include "ProgramMarks.h"
 #include "UninstallData.h"
+#include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/PeImage.h"
 #include "common/ProgramFile.h"
@@ -54,12 +56,35 @@ void RemoveRegistrationsOf(const std::string& FileName)
     }
 }
 
+// Whether the file, folder or key that a log line names exists.
+bool StillThere(const std::string& Line)
+{
+    const std::string Text = Line.substr(1);
+    if (IsOnDisk(static_cast<TLogKind>(Line[0])))
+        return PathExists(Text);
+    const HKEY Root = Line[0] == lkUserKey ? HKEY_CURRENT_USER
+                      : Line[0] == lkClassesKey ? HKEY_CLASSES_ROOT
+                                                : HKEY_LOCAL_MACHINE;
+    return TRegistry(Root).OpenKeyReadOnly(Text);
+}
+
+void WriteEntryText(TRegistry& Entry, const char* Name, const std::string& Value)
+{
+    if (!Value.empty())
+        Entry.WriteString(Name, Value);
+}
+
 }  // namespace
 
-void TInstaller::WriteUninstaller(const std::string& FileName, const std::string& KeyName,
-                                  const std::string& DisplayName, const std::string& ExtraData)
+void TInstaller::WriteUninstaller(const TUninstallRegistration& Entry)
 {
-    AddLogItem(lkMachineKey, UninstallKey + KeyName);
+    const std::string& FileName = Entry.File;
+    AddLogItem(lkMachineKey, UninstallKey + Entry.KeyName);
+    TLogLines Earlier;
+    for (const std::string& Line : Entry.EarlierLog)
+        if (!Line.empty() && StillThere(Line))
+            Earlier.push_back(Line);
+    CarryEarlierLog(Log, Earlier);
     {
         TReplacingFile File(FileName);
         TFileStream& Copy = File.Stream();
@@ -77,17 +102,26 @@ void TInstaller::WriteUninstaller(const std::string& FileName, const std::string
         // keep pointing at it.
         PeImage::ClearCutCertificateTable(Copy, ImageLength);
         Copy.SetPosition(ImageLength);
-        WriteUninstallData(Copy, ExtraData);
+        WriteUninstallData(Copy, Entry.ExtraData);
         // A signing tool's checksum covered the signed installer, not this copy.
         PeImage::UpdateChecksum(Copy);
         File.Commit();
     }
     RemoveRegistrationsOf(FileName);
     TRegistry Registration(HKEY_LOCAL_MACHINE);
-    if (Registration.OpenKey(UninstallKey + KeyName, true)) {
-        Registration.WriteString("DisplayName", DisplayName);
-        Registration.WriteString("UninstallString", "\"" + FileName + "\"");
-    }
+    if (!Registration.OpenKey(UninstallKey + Entry.KeyName, true))
+        return;
+    const std::string Command = "\"" + FileName + "\"";
+    Registration.WriteString("DisplayName", Entry.DisplayName);
+    Registration.WriteString("UninstallString", Command);
+    Registration.WriteString("QuietUninstallString", Command + " /S");
+    Registration.WriteString("DisplayIcon", FileName);
+    WriteEntryText(Registration, "DisplayVersion", Entry.DisplayVersion);
+    WriteEntryText(Registration, "Publisher", Entry.Publisher);
+    WriteEntryText(Registration, "InstallLocation", Entry.InstallLocation);
+    Registration.WriteInteger("EstimatedSize", static_cast<int32_t>(Entry.EstimatedSize));
+    Registration.WriteInteger("NoModify", 1);
+    Registration.WriteInteger("NoRepair", 1);
 }
 
 void TInstaller::WriteUninstallData(TStream& Stream, const std::string& ExtraData) const

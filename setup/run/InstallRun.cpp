@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/FileEnumerator.h"
+#include "common/FileSystem.h"
 #include "common/LibraryLoader.h"
 #include "common/Registry.h"
 #include "common/ShellUtils.h"
@@ -101,9 +102,25 @@ void DeleteShortcutsTo(const std::string& Folder, const std::string& Target)
     }
 }
 
+// The link's own folders, level by level below the shell folder, which is
+// the user's and never one for the uninstaller to remove.
+void CreateLinkFolders(TInstaller& Installer, const TShortcut& Link)
+{
+    const size_t Base = Link.Folder.size() - Link.OwnFolders.size();
+    for (size_t End = Link.Folder.find('\\', Base); End != std::string::npos;
+         End = Link.Folder.find('\\', End + 1)) {
+        const std::string Level = Link.Folder.substr(0, End + 1);
+        if (DirectoryExists(Level))
+            Installer.AddLogItem(lkExistingFolder, Level);
+        else if (CreateDirectoryA(Level.c_str(), nullptr))
+            Installer.AddLogItem(lkFolder, Level);
+    }
+}
+
 void CreateShortcuts(TInstaller& Installer, const std::vector<TShortcut>& Links)
 {
     for (const TShortcut& Link : Links) {
+        CreateLinkFolders(Installer, Link);
         DeleteShortcutsTo(Link.Folder, Link.Target);
         Installer.CreateShortcut(Link.Folder + Link.LinkName + ".lnk", Link.Target);
     }
@@ -136,7 +153,5 @@ void RunInstall(TSetupInstaller& Model, IInstallProgress& Progress)
     WriteRegistry(*Model.Installer, Plan.Registry);
     Progress.SetProgress(100);
     CreateShortcuts(*Model.Installer, Plan.Shortcuts);
-    const TUninstallRegistration& Uninstaller = Plan.Uninstaller;
-    Model.Installer->WriteUninstaller(Uninstaller.File, Uninstaller.KeyName, Uninstaller.DisplayName,
-                                Uninstaller.ExtraData);
+    Model.Installer->WriteUninstaller(Plan.Uninstaller);
 }

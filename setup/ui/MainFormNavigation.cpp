@@ -68,8 +68,9 @@ bool TMainForm::ValidatePage(int Index)
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
         const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
         const std::string Folder = Input.Text();
-        // An empty box installs none.
-        if (Install && !Folder.empty() && !IsExistingFolder(Folder)) {
+        // An empty Pro Tools box installs none; an empty VST 2 box while VST 2
+        // is ticked would silently do the same.
+        if (Install && (Folder.empty() ? Vst : !IsExistingFolder(Folder))) {
             ShowMessage(SFolderNotFound, TMessageText::AsWritten, Folder);
             Input.SetFocus();
             return false;

@@ -140,10 +140,12 @@ TEST(InstallPlan, ComponentCopies)
 
 TEST(InstallPlan, RegistryValues)
 {
-    const TLines Always = {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
-                           "M" + VersionKey + "\\VersionString = 2.01"};
-    auto With = [&Always](const TLines& More) {
-        TLines Lines = Always;
+    // The VST 2 folder chosen is kept for the next installation.
+    const TLines Located = {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
+                            "M" + VersionKey + "\\VersionString = 2.01"};
+    TLines Always = Located;
+    Always.push_back("M" + VersionKey + "\\VstPluginFolder = C:\\VstPlugins");
+    auto With = [](TLines Lines, const TLines& More) {
         Lines.insert(Lines.end(), More.begin(), More.end());
         return Lines;
     };
@@ -157,7 +159,7 @@ TEST(InstallPlan, RegistryValues)
           "Help=$ProgramFolder\\Help.chm\nOff=$VstPluginFolder\n"
           "[GlobalRegistrySettings]\nPurchaseUrl=\n",
           "", [](TFakeModel& M) { M.VstPluginInstall = false; }},
-         With({"U" + VersionKey + "\\Options\\Answer = #42", "U" + VersionKey + "\\Options\\Hex = #42",
+         With(Located, {"U" + VersionKey + "\\Options\\Answer = #42", "U" + VersionKey + "\\Options\\Hex = #42",
                "U" + VersionKey + "\\Options\\Hash = #", "U" + VersionKey + "\\Word = #abc",
                "U" + VersionKey + "\\Help = " + Dest + "\\Help.chm", "U" + VersionKey + "\\Off = ",
                "M" + VersionKey + "\\PurchaseUrl = "})},
@@ -167,7 +169,7 @@ TEST(InstallPlan, RegistryValues)
           "PersonalizeOwner=Reg\\Owner\n[Folders]\nPresets=$Documents\\Presets\nLoose=Relative\nData=D:\\Data\n"
           "[FoldersRegistry]\nPresets=Paths\\Presets\n",
           "", [](TFakeModel& M) { M.OwnerName = "Ann"; }},
-         With({"U" + VersionKey + "\\Paths\\Presets = C:\\Users\\me\\Documents\\Presets\\",
+         With(Always, {"U" + VersionKey + "\\Paths\\Presets = C:\\Users\\me\\Documents\\Presets\\",
                "U" + VersionKey + "\\ = D:\\Data\\", "U" + VersionKey + "\\Reg\\Owner = Ann"})},
         // Each selected item's lines under its own key; lines that name no
         // item key expand to no key in an item's pass, item lines to none
@@ -177,7 +179,7 @@ TEST(InstallPlan, RegistryValues)
                         "[GlobalRegistrySettings]\n$BundleItem\\Url=x\n",
           "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.BundleItem(1).Selected = false; }},
          {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
-          "M" + VersionKey + "\\VersionString = 2.01",
+          "M" + VersionKey + "\\VersionString = 2.01", "M" + VersionKey + "\\VstPluginFolder = C:\\VstPlugins",
           "U\\Software\\Brindle\\A\\1.0\\Path = " + Dest + "\\A", "M\\Software\\Brindle\\A\\1.0\\Url = x",
           "U\\Software\\Brindle\\C\\3.0\\Path = " + Dest + "\\C", "M\\Software\\Brindle\\C\\3.0\\Url = x",
           "U" + VersionKey + "\\Own = #1"}},
@@ -207,6 +209,10 @@ TEST(InstallPlan, Shortcuts)
           }},
          {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt"}},
         {{"none selected", Ini, "", [](TFakeModel& M) { M.SelectedShortcuts = 0; }}, {}},
+        // Start-menu links in a folder of their own; desktop links stay on the desktop.
+        {{"Start-menu folder", "ShortcutFolder=Brindle\\$ProductName\\\n" + Ini, "", VstOff},
+         {"start " + Programs + "Brindle\\Brindle Echo\\Brindle Echo Readme > " + Dest + "\\Readme.txt",
+          "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe"}},
         {{"VST folder on", Ini, "", Defaults},
          {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt",
           "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe",
@@ -233,11 +239,48 @@ TEST(InstallPlan, LibraryCallsAndUninstaller)
     EXPECT_EQ(Plan.Uninstaller.KeyName, "Brindle Echo 2.01 LE");
     EXPECT_EQ(Plan.Uninstaller.DisplayName, "Brindle Echo 2.01 LE");
     EXPECT_EQ(Plan.Uninstaller.ExtraData, "Brindle Echo");
+    EXPECT_EQ(Plan.Uninstaller.DisplayVersion, "2.01");
+    EXPECT_EQ(Plan.Uninstaller.Publisher, "");
+    EXPECT_EQ(Plan.Uninstaller.InstallLocation, Dest + "\\");
 
     const TInstallPlan Unnamed = PlanOf(
         {"no product name", "IsBundle=1\nBundleRegistryRoot=X\n", "", [](TFakeModel& M) { M.ProductName = " "; }});
     EXPECT_EQ(Unnamed.Uninstaller.KeyName, "Echo 2");
     EXPECT_EQ(Unnamed.Uninstaller.DisplayName, "Echo 2");
+}
+
+// An uninstaller of Product in the destination, with a log.
+void EarlierUninstaller(TFakeModel& M, const char* Product)
+{
+    TUninstallerFile& File = M.Uninstallers[Dest + "\\Uninst.exe"];
+    File.Exists = File.Readable = true;
+    File.ProductName = Product;
+    File.Log = {"FC:\\Vst\\Echo.dll"};
+}
+
+// The entry in the list of programs, and the log of the same product's
+// uninstaller that the new one replaces.
+TEST(InstallPlan, UninstallerEntry)
+{
+    const struct {
+        TConfiguration Configuration;
+        const char* Publisher;
+        uint32_t EstimatedSize;
+        TLines EarlierLog;
+    } Cases[] = {
+        // 100 + 3 x 20 bytes round up to 1 KiB.
+        {{"first installation", "Publisher=Brindle Audio\n" + PluginComponents, "", Defaults}, "Brindle Audio", 1, {}},
+        {{"over the same product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Echo"); }},
+         "", 0, {"FC:\\Vst\\Echo.dll"}},
+        {{"over another product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Reverb"); }},
+         "", 0, {}},
+    };
+    for (const auto& C : Cases) {
+        const TUninstallRegistration Entry = PlanOf(C.Configuration).Uninstaller;
+        EXPECT_EQ(Entry.Publisher, C.Publisher) << C.Configuration.Name;
+        EXPECT_EQ(Entry.EstimatedSize, C.EstimatedSize) << C.Configuration.Name;
+        EXPECT_EQ(Entry.EarlierLog, C.EarlierLog) << C.Configuration.Name;
+    }
 }
 
 }  // namespace

@@ -471,6 +471,32 @@ TEST(SetupModel, PluginFolders)
     EXPECT_EQ(N.VstPluginFolder, "");
 }
 
+// The VST 2 folder chosen for the earlier installation, unless a host names one.
+TEST(SetupModel, RememberedVstFolder)
+{
+    const struct {
+        const char* Name;
+        const char* HostFolder;  // null: none registered
+        const char* Remembered;  // null: none stored
+        const char* Wanted;
+    } Cases[] = {
+        {"remembered", nullptr, "D:\\Plug-ins", "D:\\Plug-ins"},
+        {"the host's wins", "C:\\VstPlugins", "D:\\Plug-ins", "C:\\VstPlugins"},
+        {"neither", nullptr, nullptr, ""},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.SubKeys["M\\software\\brindle\\echo"] = {"2.0"};
+        M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"VersionString", "2.00"}, {"Location", "D:\\Echo 2\\"}};
+        if (C.Remembered)
+            M.Registry["M\\software\\brindle\\echo\\2.0"]["VstPluginFolder"] = C.Remembered;
+        if (C.HostFolder)
+            M.Registry["M\\software\\vst"] = {{"VstPluginsPath", C.HostFolder}};
+        M.Load(MinimalIni);
+        EXPECT_EQ(M.VstPluginFolder, C.Wanted) << C.Name;
+    }
+}
+
 // ---- VST 3 ----------------------------------------------------------------
 
 TEST(SetupModel, Vst3ComponentsOfBundles)

@@ -348,7 +348,7 @@ Creating settings:
   set HKLM$K HelpFileName = "$D\\Brindle Echo.chm" (string)
   set HKLM$K PurchaseUrl = "" (string)
 Shortcuts:
-  Start menu: C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Brindle Echo Readme.lnk to $D\\Readme.txt
+  Start menu: C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Brindle\\Brindle Echo Readme.lnk to $D\\Readme.txt
 Uninstaller:
   write $D\\Uninst.exe, listed as "Brindle Echo 2.01" under the key "Brindle Echo 2.01"
 PLAN

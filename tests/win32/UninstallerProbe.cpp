@@ -44,7 +44,10 @@ int main(int argc, char** argv)
         TInstaller Installer;
         Installer.ExtractFolder("Main", Dest, 0);
         Installer.CreateShortcut(Dest + "Echo.lnk", Dest + "Echo.dll");
-        Installer.WriteUninstaller(Dest + "Uninst.exe", Name, Name, Name);
+        TUninstallRegistration Entry;
+        Entry.File = Dest + "Uninst.exe";
+        Entry.KeyName = Entry.DisplayName = Entry.ExtraData = Name;
+        Installer.WriteUninstaller(Entry);
         std::printf("version %s\n", Installer.Version.AsString().c_str());
         std::printf("product %s\n", Name.c_str());
         PrintLog(Installer.Log);

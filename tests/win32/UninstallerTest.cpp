@@ -29,6 +29,16 @@ int32_t Int32At(const std::vector<uint8_t>& Bytes, size_t Pos)
     return V;
 }
 
+TUninstallRegistration TestEntry(const std::string& File, const std::string& ExtraData)
+{
+    TUninstallRegistration Entry;
+    Entry.File = File;
+    Entry.KeyName = "PITest New";
+    Entry.DisplayName = "Plug-in Test 2";
+    Entry.ExtraData = ExtraData;
+    return Entry;
+}
+
 class UninstallerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,7 +72,7 @@ TEST_F(UninstallerTest, CopiesTheWholeProgramWhenItCarriesNoSetupData)
     I.AddLogItem(lkExistingFolder, Work);
     I.AddLogItem(lkFile, Work + "Echo.dll");
     const std::string File = Work + "Uninst.exe";
-    I.WriteUninstaller(File, "PITest New", "Plug-in Test 2", "Brindle Echo");
+    I.WriteUninstaller(TestEntry(File, "Brindle Echo"));
 
     ASSERT_EQ(I.Log.back(), "M\\" + UninstallKey + "PITest New");
     ASSERT_EQ(I.Log.size(), 3u);
@@ -139,16 +149,39 @@ TEST_F(UninstallerTest, RegistrationReplacesEarlierOnesOfTheSameFile)
     SetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Other", "UninstallString",
                  "\"" + Work + "Other\\Uninst.exe\"");
 
+    // Of the earlier log, what is still there is carried on.
+    WriteFileBytes(Work + "Kept.dll", "kept");
+    TUninstallRegistration Entry = TestEntry(File, "");
+    Entry.DisplayVersion = "2.01";
+    Entry.Publisher = "Brindle Audio";
+    Entry.InstallLocation = Work;
+    Entry.EstimatedSize = 1234;
+    Entry.EarlierLog = {"F" + Work + "Kept.dll", "F" + Work + "Gone.dll", "M\\" + UninstallKey + "PITest Other",
+                        "U\\Software\\PITest Gone"};
     TInstaller I;
-    I.WriteUninstaller(File, "PITest New", "Plug-in Test 2", "");
+    I.WriteUninstaller(Entry);
+    EXPECT_EQ(I.Log, (TLogLines{"M\\" + UninstallKey + "PITest New", "F" + Work + "Kept.dll",
+                                "M\\" + UninstallKey + "PITest Other"}));
 
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old A"));
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old B"));
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Other"));
     EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", "DisplayName"),
               "Plug-in Test 2");
-    EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", "UninstallString"),
-              "\"" + File + "\"");
+    const struct {
+        const char* Name;
+        std::string Value;
+    } Values[] = {
+        {"UninstallString", "\"" + File + "\""}, {"QuietUninstallString", "\"" + File + "\" /S"},
+        {"DisplayIcon", File}, {"DisplayVersion", "2.01"}, {"Publisher", "Brindle Audio"},
+        {"InstallLocation", Work},
+    };
+    for (const auto& V : Values)
+        EXPECT_EQ(GetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", V.Name), V.Value) << V.Name;
+    for (const auto& [Name, Number] : {std::pair{"EstimatedSize", "1234"}, {"NoModify", "1"}, {"NoRepair", "1"}})
+        EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New", Name),
+                  (std::pair<DWORD, std::string>{REG_DWORD, Number}))
+            << Name;
 }
 
 TEST_F(UninstallerTest, UncreatableUninstallerRaisesBeforeAnyRegistryChange)
@@ -160,7 +193,7 @@ TEST_F(UninstallerTest, UncreatableUninstallerRaisesBeforeAnyRegistryChange)
     for (const std::string& File : {InUse, Work + "Missing\\Uninst.exe"}) {
         SetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old A", "UninstallString", File);
         TInstaller I;
-        EXPECT_THROW(I.WriteUninstaller(File, "PITest New", "Plug-in Test 2", ""), EFCreateError)
+        EXPECT_THROW(I.WriteUninstaller(TestEntry(File, "")), EFCreateError)
             << File;
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old A")) << File;
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New")) << File;

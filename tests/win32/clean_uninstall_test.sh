@@ -37,7 +37,6 @@ allowed='
 * left key HKEY_(LOCAL_MACHINE|CURRENT_USER)\\Software\\Brindle(\\[^\\]+)?
 bundle left (key|value) HKEY_(LOCAL_MACHINE|CURRENT_USER)\\Software\\Brindle\\Bundle Items\\.*
 bundle left file /PROGRAMS/Brindle/Collection 1/called\.txt .*
-upgrade left dir /PROGRAMS/Brindle
 '
 # PROGRAMS stands for the installer's Program Files folder.
 # Why:
@@ -47,10 +46,6 @@ upgrade left dir /PROGRAMS/Brindle
 #   never names: they stay for the items' next installation.
 # - Whatever a [CallLibraries] entry point creates is not logged; here the
 #   test library's note beside itself, which keeps its folders.
-# - Installed over the earlier release, the run finds the vendor's folder
-#   present and logs it as existing ('E'); the replay tries it while
-#   Uninst.exe still runs inside it, and only the program's own folder is
-#   left to the batch file. The empty folder stays.
 # Nothing may go: every folder that existed before holds a file of its own.
 
 # Snapshot lines, below drive_c with "/" as separator, and as regedit
@@ -131,9 +126,10 @@ drive() {  # STEPS...: what the driver prints for them (LF line ends)
   tr -d '\r' <"$T/step.txt"
 }
 
-# walk_install SETUP_EXE: walks its wizard from Welcome to Finish, taking every
-# proposed answer, with the readme and the product left unopened. Sets dest
-# to the destination folder.
+# walk_install SETUP_EXE [VST_FOLDER]: walks its wizard from Welcome to
+# Finish, taking every proposed answer but the VST 2 folder when one is
+# given, with the readme and the product left unopened. Sets dest to the
+# destination folder.
 walk_install() {
   "$WINE_RUN" "$1" >"$T/setup.out" 2>&1 &
   running=$!
@@ -148,6 +144,8 @@ walk_install() {
     page=$(sed 1,2d <<<"$state")
     case $heading in
     "Destination Folder") dest=$(sed -n 's/^edit //p' <<<"$page" | head -n 1) ;;
+    "VST Plugin Installation")
+      [ -z "${2:-}" ] || drive type "${window[@]}" --text "$2" >/dev/null || fail "could not type $2" ;;
     "Installation Completed")
       while IFS= read -r box; do
         drive click "${window[@]}" --button "$box" >/dev/null || fail "could not untick $box"
@@ -224,20 +222,45 @@ batch_ended() {  # UNINST_EXE: deleted, and no batch file is left
 vst_key='HKLM\Software\Vst'
 old_vst=$("$WINE_RUN" reg query "$vst_key" /v VstPluginsPath 2>/dev/null | tr -d '\r' \
   | sed -n 's/^ *VstPluginsPath *REG_SZ *//p') || true
-Vst=$C/Program\ Files/Vstplugins Digi=$P/Common\ Files/Digidesign
+Vst=$C/Program\ Files/Vstplugins Digi=$P/Common\ Files/Digidesign Typed=$C/Plug-ins
 restore_env() {
-  rm -rf "$Vst" "$Digi"
+  rm -rf "$Vst" "$Digi" "$Typed"
   if [ -n "$old_vst" ]; then
     "$WINE_RUN" reg add "$vst_key" /v VstPluginsPath /d "$old_vst" /f >/dev/null 2>&1 || true
   else
     "$WINE_RUN" reg delete "$vst_key" /v VstPluginsPath /f >/dev/null 2>&1 || true
   fi
 }
-mkdir -p "$Vst" "$Digi/DAE/Plug-Ins"
+mkdir -p "$Vst" "$Digi/DAE/Plug-Ins" "$Typed"
 printf 'other plug-in' >"$Vst/Other Maker.dll"
+printf 'other plug-in' >"$Typed/Other Maker.dll"
 printf 'other plug-in' >"$Digi/DAE/Plug-Ins/Other Maker.dpm"
 "$WINE_RUN" reg add "$vst_key" /v VstPluginsPath /d 'C:\Program Files\Vstplugins' /f >/dev/null 2>&1 \
   || fail "could not set the VST 2 folder"
+
+# apps_entry_check: the values of the uninstall entry of $dest that Apps &
+# features shows and deployment tools read, and Wine's list of programs.
+apps_entry_check() {
+  local values name folder
+  values=$("$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
+    | tr -d '\r' | UNINST="\"$dest\\Uninst.exe\"" awk -v RS= 'index($0, "UninstallString    REG_SZ    " ENVIRON["UNINST"])')
+  name=$(sed -n 's/^ *DisplayName *REG_SZ *//p' <<<"$values")
+  folder=$(sed 's/[\\.()]/\\&/g' <<<"$dest")  # as a regular expression
+  while IFS= read -r want; do
+    grep -qxE " *$want" <<<"$values" || { echo "$values" >&2; fail "$case: the entry lacks $want"; }
+  done <<EOF
+QuietUninstallString +REG_SZ +"$folder\\\\Uninst\.exe" /S
+DisplayIcon +REG_SZ +$folder\\\\Uninst\.exe
+InstallLocation +REG_SZ +$folder\\\\
+DisplayVersion +REG_SZ +[0-9]+\.[0-9]+
+Publisher +REG_SZ +Brindle Audio
+EstimatedSize +REG_DWORD +0x[1-9a-f][0-9a-f]*
+NoModify +REG_DWORD +0x1
+NoRepair +REG_DWORD +0x1
+EOF
+  "$WINE_RUN" uninstaller --list 2>/dev/null | tr -d '\r' | grep -qF "|||$name" \
+    || fail "$case: Wine's list of programs lacks $name"
+}
 
 # stage NAME [SED_SCRIPT]: a copy of the sample product in $T/NAME/product,
 # its Setup.ini edited by SED_SCRIPT. pack NAME VERSION: $T/NAME/Setup.exe.
@@ -284,13 +307,14 @@ printf 'Readme of 2.00\r\n' >"$T/upgrade/product/Main/Readme.txt"
 pack upgrade 2.00
 
 # The cases, a line each: the name, then the installers in the order in which
-# they run, "|" between them. The last installation's Uninst.exe removes the
-# product.
+# they run, "|" between them, each with the VST 2 folder typed for it after a
+# ">". The last installation's Uninst.exe removes the product, what every
+# installation into its folder created included.
 cases="
 single|$SAMPLE_SETUP
 silent|$SAMPLE_SETUP
 bundle|$T/bundle/Setup.exe
-upgrade|$T/upgrade/Setup.exe|$SAMPLE_SETUP
+upgrade|$T/upgrade/Setup.exe>C:\\Plug-ins|$SAMPLE_SETUP
 "
 # Each case starts without what this test's products (and runs of other
 # tests with the sample) leave, so that each shows its own leftovers; and
@@ -313,7 +337,13 @@ while IFS='|' read -r -a row; do
   find "$C" -iname 'Uninst-*.bat' -delete
   snapshot "$T/$case.before"
   for setup in "${row[@]:1}"; do
-    if [ "$case" = silent ]; then silent_install "$setup"; else walk_install "$setup"; fi
+    if [ "$case" = silent ]; then
+      silent_install "$setup"
+    else
+      walk_install "${setup%%>*}" "$(sed -n 's/^[^>]*>//p' <<<"$setup")"
+    fi
+    case $setup in *'>'*) [ -f "$(unix_path "${setup#*>}")/Brindle Echo (Mono).dll" ] \
+                            || fail "$case: not installed into ${setup#*>}" ;; esac
   done
   for f in "$(unix_path "$dest")/Uninst.exe" "$Vst/Brindle Echo (Mono).dll" "$Digi/DAE/Plug-Ins/Brindle Echo.dpm" \
            "$P/Common Files/VST3/Brindle Echo.vst3"; do
@@ -334,6 +364,7 @@ while IFS='|' read -r -a row; do
   fi
   "$WINE_RUN" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null \
     | grep -qiF "UninstallString    REG_SZ    \"$dest\\Uninst.exe\"" || fail "$case: not in the uninstall list"
+  apps_entry_check
   if [ "$case" = silent ]; then silent_uninstall "$dest"; else uninstall "$dest"; fi
   snapshot "$T/$case.after"
   compare "$case"

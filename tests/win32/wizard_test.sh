@@ -117,8 +117,8 @@ expect() {  # NAME: the summary against the wanted one on stdin
 # question page on stdin, as "heading | Next | ... | focus" lines. On every
 # page a close request (in turn the Cancel button, No on the License page,
 # the close box, Escape) is answered No and the page stays; plug-in folder
-# boxes are cleared, which turns their install off without a message. Then
-# Back leads through the same pages to Welcome, where Cancel and Yes end
+# boxes get an existing folder (VST 2) or are cleared, which turns the Pro
+# Tools install off without a message. Then Back leads through the same pages to Welcome, where Cancel and Yes end
 # Setup.
 walk() {
   local name=$1 want=$T/$1.walk pos=0 heading caption=
@@ -129,7 +129,7 @@ walk() {
     [ -z "$caption" ] || on click --button "$caption"
     heading=${line%% | *} caption=${line#* | } caption=${caption%% | *}
     on page --heading "$heading"
-    case $heading in VST*|"Pro Tools"*) on type --text "" ;; esac
+    case $heading in VST*) on type --text 'C:\windows' ;; "Pro Tools"*) on type --text "" ;; esac
     on page --heading "$heading" --print
     case $pos in
     0) on click --button Cancel ;;
@@ -224,7 +224,7 @@ Welcome to Walk Plugins Setup | &Next > | focus: button &Next >
 Walk Plugins 1.00 has not been fully installed yet.
 Are you sure you want to cancel Walk Plugins Setup?
 License Agreement | &Yes | focus: button &Yes
-VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Walk Plugins | focus: edit 
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Walk Plugins | focus: edit C:\windows
 Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Walk Plugins | focus: edit 
 Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Walk Plugins 1
 Create Shortcuts | &Install | check [x] Create a shortcut in the &Start Menu | text Click Install to start copying files. | focus: button &Install
@@ -278,7 +278,7 @@ Walk Bundle has not been fully installed yet.
 Are you sure you want to cancel Walk Bundle Setup?
 License Agreement | &Yes | focus: button &Yes
 Choose the plug-ins | &Next > | check [x] Wizard Echo 1.10 | check [x] Wizard Reverb 1.20 | check [x] Wizard Delay 2.00 | focus: button &Next >
-VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugins for Walk Bundle | check [x] Install the VST &3 plugins for Walk Bundle | text (Only for Echo) | focus: edit 
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugins for Walk Bundle | check [x] Install the VST &3 plugins for Walk Bundle | text (Only for Echo) | focus: edit C:\windows
 Destination Folder | &Next > | focus: edit C:\Program Files\Wizard Test\Walk Bundle 1
 Create Shortcuts | &Install | check [x] Create a shortcut in the &Start Menu | text Click Install to start copying files. | focus: button &Install
 EOF
@@ -296,7 +296,8 @@ pass|VST Plugin Installation|-
 back|Pro Tools Plugin Installation
 show|VST Plugin Installation
 click|VST Plugin Installation|&Install the VST 2 plugin version of Wizard Checks
-pass|VST Plugin Installation|
+refuse|VST Plugin Installation|
+pass|VST Plugin Installation|C:\windows
 refuse|Pro Tools Plugin Installation|-
 refuse|Pro Tools Plugin Installation|.
 pass|Pro Tools Plugin Installation|C:\windows
@@ -313,7 +314,10 @@ VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version 
 VST Plugin Installation | &Next > | text VST 2 Plugin &Folder: (disabled) | edit  C:\No  VST  Folder (disabled) | button &Browse... (disabled) | check [ ] &Install the VST 2 plugin version of Wizard Checks | focus: check [ ] &Install the VST 2 plugin version of Wizard Checks
 VST Plugin Installation | &Next > | text VST 2 Plugin &Folder: (disabled) | edit  C:\No  VST  Folder (disabled) | button &Browse... (disabled) | check [ ] &Install the VST 2 plugin version of Wizard Checks | focus: button < &Back
 VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: check [x] &Install the VST 2 plugin version of Wizard Checks
-VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: check [x] &Install the VST 2 plugin version of Wizard Checks
+The folder '' does not exist.
+Please specify an existing folder.
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: edit 
+VST Plugin Installation | &Next > | check [x] &Install the VST 2 plugin version of Wizard Checks | focus: edit C:\windows
 The folder 'C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins' does not exist.
 Please specify an existing folder.
 Pro Tools Plugin Installation | &Next > | check [x] &Install the RTAS plugin version of Wizard Checks | focus: edit C:\Program Files\Common Files\Digidesign\DAE\Plug-Ins
@@ -446,7 +450,7 @@ printf 'plug-in' >"$P/VstX/Wizard Echo.dll"
 printf 'rtas' >"$P/Digi/Wizard Echo.dpm"
 # The product, started by Finish, notes its working folder beside its own.
 printf '@cd >"%%~dp0..\\started.txt"\r\n' >"$P/Main/Start.bat"
-product "Wizard Echo" 1.00 '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 \
+product "Wizard Echo" 1.00 'ShortcutFolder=Wizard Vendor\$ProductName' '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 \
   '[Components]' 'Main=$ProgramFolder' 'Vst=$VstPluginFolder' 'VstX=$VstPluginFolder' 'VstX=$Vst3PluginFolder' \
   'Digi=$DigiPluginFolder' '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt,$ProductName Readme' \
   'Desktop=$ProgramFolder\Readme.txt,$ProductName Readme' \
@@ -477,7 +481,10 @@ for f in "$Dest/Readme.txt" "$Dest/Docs/Manual.txt" "$Dest/Uninst.exe" "$T/vst/W
          "$T/vst/Wizard Echo.dll" "$T/digi/Wizard Echo.dpm" "$vst3"; do
   [ -f "$f" ] || fail "not installed: $f"
 done
-[ "$(prefix_files 'Wizard Echo Readme.lnk' | wc -l)" = 2 ] || fail "links: $(prefix_files '*.lnk')"
+# The Start-menu link in the product's folder there, the desktop's on the desktop.
+links=$(prefix_files 'Wizard Echo Readme.lnk' | sed 's#.*/\(Programs\|Desktop\)/#\1/#' | sort)
+[ "$links" = "$(printf 'Desktop/%s\nPrograms/Wizard Vendor/Wizard Echo/%s' 'Wizard Echo Readme.lnk' 'Wizard Echo Readme.lnk')" ] \
+  || fail "links: $(prefix_files '*.lnk')"
 "$WINE_RUN" reg query 'HKLM\Software\Wizard Test\Wizard Echo\1.0' /v Location 2>/dev/null | tr -d '\r' \
   | grep -qF "$(win "$Dest")\\" || fail "no Location of the installation"
 
@@ -492,7 +499,7 @@ for f in "$Dest/Readme.txt" "$Dest/Docs" "$T/vst/Wizard Echo (Mono).dll" "$T/vst
          "$T/digi/Wizard Echo.dpm" "$vst3"; do
   [ ! -e "$f" ] || fail "not removed: $f"
 done
-[ -z "$(prefix_files 'Wizard Echo Readme.lnk')" ] || fail "links left"
+[ -z "$(prefix_files 'Wizard Echo Readme.lnk')$(prefix_files 'Wizard Vendor')" ] || fail "links left"
 # The batch file deletes Uninst.exe and its folder once the uninstaller ended.
 vanishes 20 "$Dest"
 
