@@ -10,8 +10,9 @@
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
-#include "run/InstallRun.h"
+#include "config/InstallPlan.h"
 #include "data/UninstallData.h"
+#include "run/InstallRun.h"
 #include "run/UninstallRun.h"
 
 #include <gtest/gtest.h>
