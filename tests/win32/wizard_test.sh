@@ -594,7 +594,7 @@ broken "Wizard Picture" "Wizard Picture Setup" \
 broken "Wizard Large Picture" "Wizard Large Picture Setup" \
   "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"
 broken "Wizard Arithmetic Picture" "Wizard Arithmetic Picture Setup" \
-  "Setup.jpg: Sorry, arithmetic coding is not implemented"
+  "Setup.jpg: Sorry, arithmetic coding is not implemented."
 broken "Wizard Stub" Setup "Cannot open file \"$(win "$T/Wizard Stub/Setup.dat")\". File not found."
 broken "Wizard Damaged" Setup "The installer appears to be corrupted. Please download it again."
 
