@@ -2,7 +2,7 @@
 # Builds libjpeg-turbo from Debian's source package as a static library for
 # Windows, into BUILD_DIR/deps (never into the repository; see deb-source.sh).
 # Usage: cmake/build-libjpeg.sh [i686|x86_64] [BUILD_DIR]   (default: i686 <repo>/build)
-# Result: BUILD_DIR/deps/jpegdec5-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
+# Result: BUILD_DIR/deps/jpegdec6-win32 (or -win64)/{include/j*.h,lib/libjpeg.a}
 # Setup only decodes one picture: the library is built for size, with none of
 # the decoder's options that Setup never asks for (colour quantization, merged
 # upsampling, scaled and non-default IDCTs, the smoothing of a progressive
@@ -12,7 +12,7 @@
 # system libjpeg has it). A change of these options needs a new prefix name
 # (the next number), or an existing build would be kept.
 set -eu
-name=libjpeg package=libjpeg-turbo result=jpegdec5-win library=libjpeg.a
+name=libjpeg package=libjpeg-turbo result=jpegdec6-win library=libjpeg.a
 . "$(dirname "$0")/deb-source.sh"
 
 for option in IDCT_SCALING UPSAMPLE_MERGING QUANT_1PASS QUANT_2PASS DCT_IFAST DCT_FLOAT BLOCK_SMOOTHING; do
@@ -30,6 +30,10 @@ grep -q 'JMESSAGE(JWRN_JPEG_EOF, "")' "$src/jerror.h" || fail "emptying the warn
 # go, and a request for RGB565 would be refused as any unknown conversion.
 perl -0pi -e 's/\n  case JCS_RGB565:\n.*?\n(  case JCS_CMYK:)/\n$1/s' "$src/jdcolor.c"
 grep -q 'case JCS_RGB565' "$src/jdcolor.c" && fail "leaving out RGB565 output"
+# Nor the extended RGB layouts (BGR, RGBX, ...): each instantiates every
+# conversion once more; a request for one is refused as an unknown conversion.
+perl -0pi -e 's/(\n  case JCS_RGB:)(?:\n  case JCS_EXT_\w+:)+/$1/; s/\n  case JCS_EXT_\w+:\n(?:  case JCS_EXT_\w+:\n)?    \w+_internal\([^;]*;\n    break;//g' "$src/jdcolor.c"
+grep -q 'JCS_EXT_' "$src/jdcolor.c" && fail "leaving out the extended RGB output"
 
 # msvcrt's printf and scanf: mingw's own, which libjpeg's error messages and
 # JPEGMEM would pull in, are larger than the whole decoder. No unwind tables on

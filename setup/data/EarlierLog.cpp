@@ -2,8 +2,6 @@
 
 #include "common/TextUtils.h"
 
-#include <map>
-
 namespace {
 
 bool IsFolderLine(const std::string& Line)
@@ -31,29 +29,40 @@ bool IsInside(const std::string& Line, const std::string& Folder)
            Named(Line).compare(0, Folder.size(), Folder) == 0;
 }
 
-constexpr size_t NotInLog = static_cast<size_t>(-1);
+// Where Name stands in Names, or Names.size().
+size_t IndexOf(const TLogLines& Names, const std::string& Name)
+{
+    size_t I = 0;
+    while (I < Names.size() && Names[I] != Name)
+        ++I;
+    return I;
+}
 
 }  // namespace
 
 void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
 {
-    std::map<std::string, size_t> Logged;  // what Log names, at its first line
-    for (size_t I = 0; I < Log.size(); ++I)
-        if (IsKnownLine(Log[I]))
-            Logged.emplace(Named(Log[I]), I);
-    TLogLines Last;  // files and keys, replayed first
+    // What each line of Log names (empty for an unknown line), kept in step
+    // with Log; a log holds a few hundred lines, so a linear search does.
+    TLogLines Names;
+    for (const std::string& Line : Log)
+        Names.push_back(IsKnownLine(Line) ? Named(Line) : std::string());
+    TLogLines Last;       // files and keys, replayed first
+    TLogLines LastNames;  // what Last names
     for (const std::string& Line : Earlier) {
         if (!IsKnownLine(Line))
             continue;
         const std::string Name = Named(Line);
-        const auto Again = Logged.find(Name);
-        if (Again != Logged.end()) {
-            if (Again->second != NotInLog && Log[Again->second][0] == lkExistingFolder && IsFolderLine(Line))
-                Log[Again->second][0] = Line[0];
+        const size_t Again = IndexOf(Names, Name);
+        if (Again < Names.size()) {
+            if (Log[Again][0] == lkExistingFolder && IsFolderLine(Line))
+                Log[Again][0] = Line[0];
             continue;
         }
+        if (IndexOf(LastNames, Name) < LastNames.size())
+            continue;
         if (!IsFolderLine(Line)) {
-            Logged.emplace(Name, NotInLog);
+            LastNames.push_back(Name);
             Last.push_back(Line);
             continue;
         }
@@ -63,10 +72,7 @@ void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
         while (At < Log.size() && !IsInside(Log[At], Name))
             ++At;
         Log.insert(Log.begin() + At, Line);
-        for (auto& Entry : Logged)
-            if (Entry.second != NotInLog && Entry.second >= At)
-                ++Entry.second;
-        Logged.emplace(Name, At);
+        Names.insert(Names.begin() + At, Name);
     }
     Log.insert(Log.end(), Last.begin(), Last.end());
 }
