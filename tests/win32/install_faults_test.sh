@@ -49,7 +49,9 @@ kept() {
     [ -f "$3/$name" ] && [ "$now" = "$(md5sum < "$3/$name" | cut -d' ' -f1)" ] \
       || fail "$1: $name was damaged"
   done < "$T/files.before"
-  registry | cmp -s - "$T/registry.before" || { registry | diff "$T/registry.before" - >&2; fail "$1: the registry changed"; }
+  registry >"$T/registry.now"
+  cmp -s "$T/registry.now" "$T/registry.before" \
+    || { diff "$T/registry.before" "$T/registry.now" >&2; fail "$1: the registry changed"; }
 }
 # install CASE SETUP DEST [EXPECTED_CLASS MESSAGE_PATTERN]: runs the install;
 # with an expected error it must fail with it.
