@@ -164,10 +164,18 @@ BOOL CALLBACK AddTitledWindow(HWND Window, LPARAM Param)
     GetWindowThreadProcessId(Window, &Process);
     std::string& Text = *reinterpret_cast<std::string*>(Param);
     Text += "\n  \"" + std::string(Title, Length) + "\" (process " + std::to_string(Process) + ")";
+    Text += " class " + ControlClass(Window);
     if (!IsWindowVisible(Window))
         Text += " hidden";
     if (!IsWindowEnabled(Window))
         Text += " disabled";
+    // A thread that never gets back to its message loop cannot show a box
+    // it has created; one that answers has none waiting to be shown.
+    DWORD_PTR Ignored;
+    if (!SendMessageTimeoutA(Window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &Ignored)) {
+        Text += " not answering";
+        return TRUE;
+    }
     if (IsWindowVisible(Window))
         for (const std::string& Line : DescribeWindow(Window))
             Text += "\n    " + Line;
