@@ -179,6 +179,7 @@ done <<'CASES'
 ProductNmae=Echo|0|Setup.ini:5: warning: unknown key "ProductNmae" in [Setup]; did you mean "ProductName"?
 Publisher=Brindle\nShortcutFolder=Brindle\nIsBundle=yes|0|Setup.ini:7: warning: IsBundle=yes is no number, so the default applies: write 1 for on, 0 for off
 [Component]|0|Setup.ini:5: warning: unknown section [Component], which the installer ignores; did you mean "Components"?
+productname=Brindle Echo|0|Setup.ini:2: warning: "ProductName" appears again at line 5 of [Setup]; only the last one counts, so this line is ignored
 [Pages]\nVstPluginFolder|0|Setup.ini:6: warning: no "=" in this line of [Pages]; the installer ignores it
 [Complete]\nReadMe=$ProgramFolder\\Readme.txt\nProdukt=Echo.exe|0|Setup.ini:7: warning: unknown key "Produkt" in [Complete]; did you mean "Product"?
 [Components]\nMain=$ProgramFolder|0|Setup.ini:5: warning: [Components] appears again at line 7; only the last one counts, so the lines of this one are ignored

@@ -153,23 +153,38 @@ private:
     void CheckSection(const TWrittenSection& Section)
     {
         const std::string Name = LowerCaseAscii(Section.Name);
-        for (const TWrittenLine& Line : Section.Lines) {
-            const size_t Eq = Line.Text.find('=');
+        for (auto Line = Section.Lines.begin(); Line != Section.Lines.end(); ++Line) {
+            const size_t Eq = Line->Text.find('=');
             if (Eq == std::string::npos) {
-                Warn(Line.Number, "no \"=\" in this line of [" + Section.Name + "]; the installer ignores it");
+                Warn(Line->Number, "no \"=\" in this line of [" + Section.Name + "]; the installer ignores it");
                 continue;
             }
-            const std::string Key = Trim(Line.Text.substr(0, Eq)), Value = Trim(Line.Text.substr(Eq + 1));
+            const std::string Key = Trim(Line->Text.substr(0, Eq)), Value = Trim(Line->Text.substr(Eq + 1));
             for (const TKeySection& Keys : KeySections)
-                if (SameTextAscii(Keys.Name, Name))
-                    CheckKey(Keys, Key, Value, Line.Number);
+                if (SameTextAscii(Keys.Name, Name)) {
+                    CheckKey(Keys, Key, Value, Line->Number);
+                    CheckRepeatedKey(Section, Line, Key);
+                }
             if (Name == "shortcuts" && !IsKnown(LinkPlaces, Key, true))
-                Warn(Line.Number, "unknown link place \"" + Key + "\" in [Shortcuts], which the installer "
-                                  "ignores: write StartMenu or Desktop" + DidYouMean(Key, LinkPlaces, true));
+                Warn(Line->Number, "unknown link place \"" + Key + "\" in [Shortcuts], which the installer "
+                                   "ignores: write StartMenu or Desktop" + DidYouMean(Key, LinkPlaces, true));
             if (Name == "componentsoptions")
-                CheckComponentOption(Key, Value, Line.Number);
-            CheckVariables(Name, Key, Value, Line.Number);
+                CheckComponentOption(Key, Value, Line->Number);
+            CheckVariables(Name, Key, Value, Line->Number);
         }
+    }
+
+    // The installer reads the last of a key's lines in these sections.
+    void CheckRepeatedKey(const TWrittenSection& Section, std::vector<TWrittenLine>::const_iterator Line,
+                          const std::string& Key)
+    {
+        const auto Later = std::find_if(Line + 1, Section.Lines.end(), [&](const TWrittenLine& Other) {
+            const size_t Eq = Other.Text.find('=');
+            return Eq != std::string::npos && SameTextAscii(Trim(Other.Text.substr(0, Eq)), Key);
+        });
+        if (Later != Section.Lines.end())
+            Warn(Line->Number, "\"" + Key + "\" appears again at line " + std::to_string(Later->Number) + " of [" +
+                                   Section.Name + "]; only the last one counts, so this line is ignored");
     }
 
     void CheckKey(const TKeySection& Keys, const std::string& Key, const std::string& Value, int Line)
