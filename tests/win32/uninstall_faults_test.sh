@@ -45,6 +45,8 @@ finished() {
   eval "pid=\$pid_$(echo "$1" | tr - _)"
   rc=0
   ended "$pid" 20 "$1: still running 20 s after its last box" || rc=$?
+  # Reaped: the id may now be another process's.
+  pids=$(echo " $pids " | sed "s/ $pid / /")
   [ $rc = 0 ] || { cat "$T/$1.uninst"; fail "$1: exit code $rc"; }
 }
 drive() {  # NAME STEPS...: the driver's steps; the texts it printed in NAME.txt

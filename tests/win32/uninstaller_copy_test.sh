@@ -30,8 +30,9 @@ N=$(u32 "$T/Setup.exe" 48)
 set -- $(security_entry "$T/Setup.exe")
 [ $((0x$1)) -ge "$N" ] && [ $((0x$2)) -gt 0 ] || fail "no certificate table behind the setup data: $*"
 
-"$WINE_RUN" "$T/Setup.exe" "$(win "$T/dest")" "$NAME" > "$T/install.txt" 2>&1 \
-  || { cat "$T/install.txt"; fail "the installer failed"; }
+rc=0
+"$WINE_RUN" "$T/Setup.exe" "$(win "$T/dest")" "$NAME" > "$T/install.txt" 2>&1 || rc=$?
+[ $rc = 0 ] || { cat "$T/install.txt"; fail "the installer failed with exit code $rc"; }
 tr -d '\r' < "$T/install.txt" | grep -v '^wine:' > "$T/installed"
 U=$T/dest/Uninst.exe
 [ -f "$U" ] || fail "no Uninst.exe"

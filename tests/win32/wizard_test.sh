@@ -81,7 +81,12 @@ start() {
 drive() {
   "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 \
     || { cat "$T/$1.out" "$T/$1.setup"
-         if gone "$running"; then echo "Setup had ended"; else echo "Setup was still running"; fi
+         if gone "$running"; then
+           rc=0; wait "$running" || rc=$?; running=
+           echo "Setup had ended with exit code $rc"
+         else
+           echo "Setup was still running"
+         fi
          fail "$1: the driver failed"; }
   local rc=0
   ended_last 20 || rc=$?
