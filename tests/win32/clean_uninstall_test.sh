@@ -122,7 +122,9 @@ compare() {
 }
 
 drive() {  # STEPS...: what the driver prints for them (LF line ends)
-  "$WINE_RUN" "$DRIVER" "$@" >"$T/step.txt" 2>>"$T/driver.log" || { tail -n 2 "$T/driver.log" >&2; return 1; }
+  local rc=0
+  "$WINE_RUN" "$DRIVER" "$@" >"$T/step.txt" 2>>"$T/driver.log" || rc=$?
+  [ $rc = 0 ] || { tail -n 2 "$T/driver.log" >&2; echo "the driver ended with exit code $rc" >&2; return 1; }
   tr -d '\r' <"$T/step.txt"
 }
 

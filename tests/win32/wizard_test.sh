@@ -79,8 +79,11 @@ start() {
 # drive NAME: works the gathered steps, waits for Setup's end (exit code 0)
 # and leaves the summary of what the driver saw in $T/NAME.txt.
 drive() {
-  "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 \
+  local rc=0
+  "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 || rc=$?
+  [ $rc = 0 ] \
     || { cat "$T/$1.out" "$T/$1.setup"
+         echo "the driver ended with exit code $rc"
          if gone "$running"; then
            rc=0; wait "$running" || rc=$?; running=
            echo "Setup had ended with exit code $rc"
@@ -88,7 +91,6 @@ drive() {
            echo "Setup was still running"
          fi
          fail "$1: the driver failed"; }
-  local rc=0
   ended_last 20 || rc=$?
   [ "$rc" = 0 ] || fail "$1: Setup's exit code $rc"
   summarize <"$T/$1.out" >"$T/$1.txt"
