@@ -85,7 +85,7 @@ drive() {
     || { cat "$T/$1.out" "$T/$1.setup"
          echo "the driver ended with exit code $rc"
          if gone "$running"; then
-           rc=0; wait "$running" || rc=$?; running=
+           rc=0; ended_last 0 || rc=$?
            echo "Setup had ended with exit code $rc"
          else
            echo "Setup was still running"
