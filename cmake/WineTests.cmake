@@ -13,9 +13,19 @@ else()
   find_program(WINE_LOADER NAMES wine PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
   find_program(WINE_SERVER NAMES wineserver32 wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
 endif()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
-               @ONLY)
+# Wine maps some pages at fixed addresses while a process starts. Now and then
+# the kernel's address randomization has already put something there, and the
+# program ends at once with exit code 1 and no output ("failed to map the shared
+# user data" on Wine's err channel). Programs run for tests therefore start
+# without randomization (setarch -R), which the processes they start inherit.
+find_program(SETARCH setarch REQUIRED)
+function(write_wine_run loader)
+  set(WINE_LOADER "${SETARCH} -R ${loader}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+                 @ONLY)
+endfunction()
+write_wine_run(${WINE_LOADER})
 set(WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 
 add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh ${WINE_RUN} ${WINE_SERVER} start)

@@ -27,10 +27,12 @@ mark() { read -r up _ </proc/uptime; echo "VM32MARK $up $*" >/dev/console; }
 
 # prefix_up NAME PREFIX WINEARCH: the prefix's wine-run.sh in $run, its X
 # server started, and one idle Wine process that keeps Wine's services up for
-# the programs that follow (else each pays their start-up again).
+# the programs that follow (else each pays their start-up again). Wine starts
+# without address randomization, as in the build's wine-run.sh
+# (cmake/WineTests.cmake says why).
 prefix_up() {
   prefix=$1 dir=/opt/$1-test
-  "$lib/make-wine-run.sh" "$lib/wine-run.sh.in" "$2" "$3" /usr/lib/wine/wine "$dir"
+  "$lib/make-wine-run.sh" "$lib/wine-run.sh.in" "$2" "$3" "setarch -R /usr/lib/wine/wine" "$dir"
   run=$dir/wine-run.sh display_file=$dir/xvfb-display
   "$lib/wine-prefix.sh" "$run" "$server" start
   mkfifo "$dir/keep"
