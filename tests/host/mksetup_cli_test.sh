@@ -352,6 +352,7 @@ Shortcuts:
   Start menu: C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Brindle\\Brindle Echo Readme.lnk to $D\\Readme.txt
 Uninstaller:
   write $D\\Uninst.exe, listed as "Brindle Echo 2.01" under the key "Brindle Echo 2.01"
+  with DisplayVersion = "2.01", Publisher = "Brindle Audio", InstallLocation = "$D\\", EstimatedSize = $(((main + 2 * digi + 1023) / 1024)) (KiB)
 PLAN
 diff "$T/want" "$T/out" || fail "plan of the sample"
 B=$T/bundle
@@ -395,6 +396,7 @@ set HKCU\\Software\\Brindle\\A\\1.0 Name = "A" (string)
 set HKCU\\Software\\Brindle\\A\\1.0 Size = 16 (DWORD)
 set HKCU\\Software\\Brindle\\B\\2.0 Name = "Brindle Bee" (string)
 write $D\\Uninst.exe, listed as "Brindle Bundle" under the key "Brindle Bundle"
+with DisplayVersion = "1.00", InstallLocation = "$D\\", EstimatedSize = 1 (KiB)
 PLAN
 expect_rc 1 "$MKSETUP" plan "$T/none"
 expect_rc 2 "$MKSETUP" plan "$B" --version

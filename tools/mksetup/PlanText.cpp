@@ -4,6 +4,7 @@
 #include "common/PathUtils.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,22 @@ std::string ShortcutLine(const TShortcut& Link)
            Link.Folder + Link.LinkName + ".lnk to " + Link.Target;
 }
 
+// The entry's values beside its name, as the run writes them: an empty text
+// is left out.
+std::string EntryValuesLine(const TUninstallRegistration& Entry)
+{
+    const std::pair<const char*, const std::string*> Texts[] = {
+        {"DisplayVersion", &Entry.DisplayVersion},
+        {"Publisher", &Entry.Publisher},
+        {"InstallLocation", &Entry.InstallLocation},
+    };
+    std::string Line = "  with";
+    for (const auto& [Name, Text] : Texts)
+        if (!Text->empty())
+            Line += std::string(" ") + Name + " = " + Quoted(*Text) + ",";
+    return Line + " EstimatedSize = " + std::to_string(Entry.EstimatedSize) + " (KiB)";
+}
+
 }  // namespace
 
 TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Plan)
@@ -85,5 +102,6 @@ TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Pl
     Lines.push_back("Uninstaller:");
     Lines.push_back("  write " + Uninstaller.File + ", listed as " + Quoted(Uninstaller.DisplayName) +
                     " under the key " + Quoted(Uninstaller.KeyName));
+    Lines.push_back(EntryValuesLine(Uninstaller));
     return Lines;
 }
