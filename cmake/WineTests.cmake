@@ -19,13 +19,12 @@ endif()
 # user data" on Wine's err channel). Programs run for tests therefore start
 # without randomization (setarch -R), which the processes they start inherit.
 find_program(SETARCH setarch REQUIRED)
-function(write_wine_run loader)
-  set(WINE_LOADER "${SETARCH} -R ${loader}")
+block()
+  set(WINE_LOADER "${SETARCH} -R ${WINE_LOADER}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
                  @ONLY)
-endfunction()
-write_wine_run(${WINE_LOADER})
+endblock()
 set(WINE_RUN ${CMAKE_BINARY_DIR}/wine-run.sh)
 
 add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-prefix.sh ${WINE_RUN} ${WINE_SERVER} start)
