@@ -1,7 +1,8 @@
 // make_bench_product: writes a deterministic plug-in product of about 150 MB
 // for the benchmarks: three large binaries of code-like content, 2,000 small
 // XML presets, 16-bit PCM samples, skins and documents.
-// Usage: make_bench_product OUT_DIR   (OUT_DIR must not exist or be empty)
+// Usage: make_bench_product [--tiny] OUT_DIR   (OUT_DIR must not exist or be
+// empty; --tiny: the same shape at a hundredth of the size, for a smoke run)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -478,7 +479,8 @@ const char* const SetupIni =
     "Vst=$VstPluginFolder\n"
     "VstX=$Vst3PluginFolder\n";
 
-void MakeProduct(const fs::path& Root, TTotals& Totals)
+// Divisor: 1 for the benchmark product, 100 for the tiny one.
+void MakeProduct(const fs::path& Root, int Divisor, TTotals& Totals)
 {
     WriteText(Root / "Setup.ini", SetupIni, Totals);
     WriteText(Root / "Setup.lic",
@@ -488,9 +490,9 @@ void MakeProduct(const fs::path& Root, TTotals& Totals)
         const char* Path;
         size_t Size;
     } Binaries[] = {
-        {"Main/Bench Synth Engine.dll", 22'000'000},
-        {"Vst/Bench Synth.dll", 26'000'000},
-        {"VstX/Bench Synth.vst3", 28'000'000},
+        {"Main/Bench Synth Engine.dll", 22'000'000 / Divisor},
+        {"Vst/Bench Synth.dll", 26'000'000 / Divisor},
+        {"VstX/Bench Synth.vst3", 28'000'000 / Divisor},
     };
     uint64_t Seed = 1;
     for (const auto& B : Binaries) {
@@ -500,7 +502,7 @@ void MakeProduct(const fs::path& Root, TTotals& Totals)
 
     TRandom Random(42);
     for (const char* Bank : Banks)
-        for (int I = 1; I <= 100; ++I) {
+        for (int I = 1; I <= std::max(100 / Divisor, 2); ++I) {
             const char* Adjective = Random.Pick(Adjectives);
             const char* Noun = Random.Pick(Nouns);
             char Name[96];
@@ -511,13 +513,13 @@ void MakeProduct(const fs::path& Root, TTotals& Totals)
 
     for (int I = 1; I <= 3; ++I) {
         TBytes Skin = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        EmitRandom(Skin, Random, 1'200'000 + Random.Below(600'000));
+        EmitRandom(Skin, Random, (1'200'000 + Random.Below(600'000)) / Divisor);
         WriteFile(Root / "Main/Skins" / ("Skin " + std::to_string(I) + ".png"), Skin.data(), Skin.size(),
                   Totals);
     }
 
     std::string Manual = "<html><body>\n";
-    while (Manual.size() < 1'200'000) {
+    while (Manual.size() < 1'200'000u / Divisor) {
         Manual += "<p>";
         for (int I = 0, N = 20 + int(Random.Below(60)); I < N; ++I)
             Manual += std::string(I ? " " : "") + Random.Pick(Words);
@@ -528,7 +530,7 @@ void MakeProduct(const fs::path& Root, TTotals& Totals)
 
     // Samples fill the product up to 150 MB, in pairs of lengths that differ
     // by up to 80% and add up to two average ones.
-    const int64_t Target = 150'000'000, Samples = 16;
+    const int64_t Target = 150'000'000 / Divisor, Samples = 16;
     const int64_t PerSample = (Target - Totals.Bytes) / Samples - 44;
     for (int I = 1; I <= Samples; ++I) {
         const int64_t Spread = PerSample * 5 * ((I + 1) / 2) / 100;
@@ -544,16 +546,17 @@ void MakeProduct(const fs::path& Root, TTotals& Totals)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_bench_product OUT_DIR\n");
+    const bool Tiny = argc == 3 && std::strcmp(argv[1], "--tiny") == 0;
+    if (argc != 2 && !Tiny) {
+        std::fprintf(stderr, "usage: make_bench_product [--tiny] OUT_DIR\n");
         return 2;
     }
     try {
-        const fs::path Root = argv[1];
+        const fs::path Root = argv[argc - 1];
         if (fs::exists(Root) && !fs::is_empty(Root))
             throw std::runtime_error(Root.string() + " exists and is not empty");
         TTotals Totals;
-        MakeProduct(Root, Totals);
+        MakeProduct(Root, Tiny ? 100 : 1, Totals);
         std::printf("%s: %lld files, %lld bytes\n", Root.c_str(), static_cast<long long>(Totals.Files),
                     static_cast<long long>(Totals.Bytes));
         return 0;

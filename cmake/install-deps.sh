@@ -3,12 +3,13 @@
 # does nothing when every package is already there.
 set -eu
 
+# nsis: the benchmark's peer installer (./test runs the benchmark once).
 PACKAGES="cmake ninja-build g++ pkg-config
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   zlib1g-dev libdeflate-dev libjpeg62-turbo-dev googletest
   wine wine32 wine64 fonts-wine xvfb xauth imagemagick procps
-  osslsigncode liblnk-utils openssl dpkg-dev clang libclang-rt-14-dev"
+  osslsigncode liblnk-utils openssl dpkg-dev clang libclang-rt-14-dev nsis"
 
 missing=""
 dpkg --print-foreign-architectures | grep -qx i386 || missing="i386-arch"
