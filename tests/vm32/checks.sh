@@ -73,6 +73,7 @@ prefix_up() {
     DISPLAY=:$display exec /usr/lib/wine/wine cmd /c pause <"$dir/keep" >/dev/null 2>&1
   ) &
   keeper=$!
+  rm -rf "${out:?}/$prefix"
   mkdir -p "$out/$prefix"
   mark "prefix $prefix up"
 }
