@@ -8,13 +8,8 @@
 #include "TextEncoding.h"
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
-#include "common/Stream.h"
 #include "config/InstallPlan.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -66,54 +61,31 @@ void UseModel(TSetupModel& Model)
     Model.OtherProductIn(Model.ProgramFolder);
 }
 
-// The packer checks files of a product folder: one folder per process,
-// removed at exit.
-const std::string& ProductFolder()
-{
-    static const std::string* const Folder = [] {
-        const char* Temp = std::getenv("TMPDIR");
-        std::string Template = std::string(Temp ? Temp : "/tmp") + "/setup-ini-fuzz-XXXXXX";
-        if (!mkdtemp(&Template[0]))
-            std::abort();
-        std::atexit([] {
-            for (const char* Name : {"Setup.ini", "Setup.lic", "BundleInfo.ini"})
-                unlink((ProductFolder() + "/" + Name).c_str());
-            rmdir(ProductFolder().c_str());
-        });
-        return new std::string(Template);  // outlives the exit handler
-    }();
-    return *Folder;
-}
-
-TSourceEntry WriteFile(const std::string& Name, const std::string& Content)
+// A top-level text as the packer's scan leaves it: converted to
+// Windows-1252. The check reads the converted bytes, never the file, so no
+// product folder is written.
+TSourceEntry ConvertedText(const std::string& Name, const std::string& Content)
 {
     TSourceEntry Entry;
     Entry.Name = Name;
-    Entry.SourcePath = ProductFolder() + "/" + Name;
-    Entry.Size = int64_t(Content.size());
-    TFileStream File(Entry.SourcePath, FileMode::Create);
-    File.WriteBuffer(Content.data(), Content.size());
+    Entry.SourcePath = "product/" + Name;
+    Entry.Converted = ToCp1252Text(Content, Entry.SourcePath);
+    Entry.Size = int64_t(Entry.Converted->size());
     return Entry;
 }
 
 void CheckAsPacker(const std::string& Ini, const std::string* Bundle)
 {
     TSourceEntry Root;
-    Root.Name = "product";
-    Root.SourcePath = ProductFolder();
+    Root.Name = Root.SourcePath = "product";
     Root.IsFolder = true;
-    Root.Children.push_back(WriteFile("Setup.ini", Ini));
-    Root.Children.push_back(WriteFile("Setup.lic", "Licence\r\n"));
-    if (Bundle)
-        Root.Children.push_back(WriteFile("BundleInfo.ini", *Bundle));
     TProgramVersion Version;
     Version.SetAsString("2.01");
     try {
-        // As the packer reads them: converted to Windows-1252 first.
-        for (TSourceEntry& Entry : Root.Children) {
-            Entry.Converted = ToCp1252Text(ReadBytes(Entry), Entry.SourcePath);
-            Entry.Size = int64_t(Entry.Converted->size());
-        }
+        Root.Children.push_back(ConvertedText("Setup.ini", Ini));
+        Root.Children.push_back(ConvertedText("Setup.lic", "Licence\r\n"));
+        if (Bundle)
+            Root.Children.push_back(ConvertedText("BundleInfo.ini", *Bundle));
         CheckConfiguration(Root, Version, false);
     } catch (const EPackError&) {
     }
