@@ -19,15 +19,18 @@ recipe=("$here/image.sh" "$here/initramfs-init.sh" "$here/guest-init.sh" "$here/
         "$here/make-wine-run.sh" "$here/boot.sh" "$here/../wine-run.sh.in" "$here/../wine-prefix.sh")
 key=$(cat "${recipe[@]}" | sha256sum | cut -c1-16)
 image=$root/$key
+# Its output is the image's folder alone: everything else goes to stderr
+# (mkfs.ext4 says "Creating regular file" on stdout, even with -q).
+exec 3>&1 1>&2
 log() { echo "vm32 image: $*" >&2; }
 since() { echo $(($(date +%s) - $1)); }
 
-"$here/install-host-tools.sh" >&2
+"$here/install-host-tools.sh"
 mkdir -p "$root"
 exec 9>"$root/lock"
 flock 9
 if [ -f "$image/stamp" ]; then
-  echo "$image"
+  echo "$image" >&3
   exit 0
 fi
 [ "$(id -u)" = 0 ] || { log "building the image needs root"; exit 1; }
@@ -109,4 +112,4 @@ trap - EXIT
 # Images of older recipes are of no further use.
 find "$root" -mindepth 1 -maxdepth 1 -type d ! -name "$key" -exec rm -rf {} +
 log "built in $(since "$start") s: $image"
-echo "$image"
+echo "$image" >&3
