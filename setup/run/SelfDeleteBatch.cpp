@@ -10,9 +10,10 @@ namespace {
 // The paths reach the batch in environment variables, never in its text:
 // cmd reads a batch file in the console's code page, the OEM one, which
 // writes many a name of the ANSI one otherwise (É), while the environment is
-// UTF-16. A value is expanded once, so its "%" stays; quoted, its "&" and
-// the like are plain characters; "!" stays because the batch runs with
-// delayed expansion off. UninstFolders holds the folders, each quoted.
+// UTF-16. They are taken with delayed expansion ("!"), after "%" expansion,
+// so that a "%" in a value stays; quoted, its "&" and the like are plain
+// characters. Folder1, Folder2 ... hold the folders; the one after them is
+// cleared, so that none of the user's environment is taken for a folder.
 //
 // The program file goes once its process has ended; retry once a second for
 // at most two minutes, so a file that never goes does not leave a hidden
@@ -20,15 +21,21 @@ namespace {
 const char BatchText[] = "@echo off\r\n"
                          "set tries=0\r\n"
                          ":Repeat\r\n"
-                         "del \"%UninstProgram%\"\r\n"
-                         "if not exist \"%UninstProgram%\" goto Deleted\r\n"
+                         "del \"!Program!\"\r\n"
+                         "if not exist \"!Program!\" goto Deleted\r\n"
                          "set /a tries=tries+1\r\n"
                          "if %tries% geq 120 goto Deleted\r\n"
-                         "\"%UninstPing%\" -n 2 127.0.0.1 >nul\r\n"
+                         "\"!Ping!\" -n 2 127.0.0.1 >nul\r\n"
                          "goto Repeat\r\n"
                          ":Deleted\r\n"
-                         "for %%F in (%UninstFolders%) do rd %%F\r\n"
-                         "del \"%UninstBatch%\"\r\n";
+                         "set n=1\r\n"
+                         ":Folder\r\n"
+                         "if not defined Folder%n% goto End\r\n"
+                         "rd \"!Folder%n%!\"\r\n"
+                         "set /a n=n+1\r\n"
+                         "goto Folder\r\n"
+                         ":End\r\n"
+                         "del \"!Batch!\"\r\n";
 
 std::string SystemFolder()
 {
@@ -98,17 +105,16 @@ void StartSelfDeleteBatch(const std::string& ProgramFile, const std::vector<std:
     // cmd gets the environment of this process, which ends now. The system
     // stores it in UTF-16, converting from the ANSI code page as the file
     // functions do, so a value names the same file.
-    std::string Quoted;
-    for (const std::string& Path : Folders)
-        Quoted += "\"" + RemoveBackslash(Path) + "\" ";
-    SetEnvironmentVariableA("UninstProgram", ProgramFile.c_str());
-    SetEnvironmentVariableA("UninstPing", (System + "\\ping.exe").c_str());
-    SetEnvironmentVariableA("UninstBatch", (Folder + Name).c_str());
-    SetEnvironmentVariableA("UninstFolders", Quoted.c_str());
+    SetEnvironmentVariableA("Program", ProgramFile.c_str());
+    SetEnvironmentVariableA("Ping", (System + "\\ping.exe").c_str());
+    SetEnvironmentVariableA("Batch", (Folder + Name).c_str());
+    for (size_t Index = 0; Index <= Folders.size(); ++Index)
+        SetEnvironmentVariableA(("Folder" + std::to_string(Index + 1)).c_str(),
+                                Index < Folders.size() ? RemoveBackslash(Folders[Index]).c_str() : nullptr);
     // cmd by full path, not the .bat association; no AutoRun commands (/d),
-    // no delayed expansion, which would drop every "!" of a path (/v:off).
-    // ".\" takes the batch from the working folder only, never from PATH.
-    std::string CommandLine = "\"" + System + "\\cmd.exe\" /d /v:off /c \".\\" + Name + "\"";
+    // delayed expansion for the variables (/v:on). ".\" takes the batch from
+    // the working folder only, never from PATH.
+    std::string CommandLine = "\"" + System + "\\cmd.exe\" /d /v:on /c \".\\" + Name + "\"";
     STARTUPINFOA Startup{};
     Startup.cb = sizeof Startup;
     PROCESS_INFORMATION Process{};

@@ -183,7 +183,7 @@ logged 3 "$T/earlier.log" "/S $nofolder"
 # the line is refused, and no log is made at a name inside the value.
 rm -f "$C/wf.log"
 rc=0
-"$WINE_RUN" "$T/single.exe" /S '/OWNER=Ann＂ /LOG=C:\wf.log ＂' >"$T/watch.txt" 2>&1 || rc=$?
+"$WINE_RUN" "$T/single.exe" /S '/OWNER=Ann＂ /LOG=C:\wf.log' >"$T/watch.txt" 2>&1 || rc=$?
 [ "$rc" = 2 ] || { cat "$T/watch.txt" >&2; fail "full-width quote: exit code $rc, wanted 2"; }
 [ ! -e "$C/wf.log" ] || fail "full-width quote: it split the quoted value into options"
 state | diff "$T/state.before" - >&2 || fail "the log's runs changed something"
