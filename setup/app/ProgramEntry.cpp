@@ -25,6 +25,23 @@ int Fail(const std::exception& E)
     return 1;
 }
 
+// The process's UTF-16 command line in the ANSI code page; false when a
+// character has no place there. It would be replaced, or fitted to a
+// look-alike: a full-width quote (U+FF02) would become a quote and split a
+// quoted value into options. UTF-8 holds every character.
+bool AnsiCommandLine(std::string& Line)
+{
+    const wchar_t* Wide = GetCommandLineW();
+    const int Length = lstrlenW(Wide);
+    const bool Utf8 = GetACP() == CP_UTF8;
+    BOOL Lost = FALSE;
+    Line.assign(static_cast<size_t>(Length) * 3, '\0');
+    Line.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, Utf8 ? 0 : WC_NO_BEST_FIT_CHARS, Wide, Length,
+                                                        &Line[0], static_cast<int>(Line.size()), nullptr,
+                                                        Utf8 ? nullptr : &Lost)));
+    return !Lost;
+}
+
 }  // namespace
 
 int RunUninstaller()
@@ -57,7 +74,11 @@ int RunProgram(int (*InstallerMode)(const TCommandLine&))
 {
     // For the shell link and folder services.
     TComApartment Com;
-    const TCommandLine Line = ParseCommandLine(GetCommandLineA());
+    std::string Text;
+    const bool Exact = AnsiCommandLine(Text);
+    TCommandLine Line = ParseCommandLine(Text);
+    if (!Exact)
+        Line.Error = "The command line holds a character that this system's code page lacks.";
     bool Uninstaller;
     try {
         Uninstaller = IsUninstaller();

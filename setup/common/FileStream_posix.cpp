@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string SystemErrorMessage(int Code)
@@ -25,6 +26,15 @@ TFileStream::TFileStream(const std::string& FileName, FileMode Mode) : FFileName
         if (Fd < 0)
             throw EFCreateError("Cannot create file \"" + FileName + "\". " +
                                 SystemErrorMessage(errno));
+    } else if (Mode == FileMode::OpenOrCreateOwn) {
+        Fd = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (Fd < 0)
+            throw EFCreateError("Cannot create file \"" + FileName + "\". " + SystemErrorMessage(errno));
+        struct stat Status;
+        if (fstat(Fd, &Status) != 0 || !S_ISREG(Status.st_mode) || Status.st_nlink != 1) {
+            ::close(Fd);
+            throw EFCreateError("Cannot create file \"" + FileName + "\". It is not a plain file of one name.");
+        }
     } else {
         Fd = ::open(FileName.c_str(), (Mode == FileMode::OpenRead ? O_RDONLY : O_RDWR) | O_CLOEXEC);
         if (Fd < 0)
@@ -80,4 +90,10 @@ int64_t TFileStream::Seek(int64_t Offset, SeekOrigin Origin)
     if (Result < 0)
         throw EStreamError("Seek error: " + SystemErrorMessage(errno));
     return Result;
+}
+
+void TFileStream::Truncate()
+{
+    if (::ftruncate(static_cast<int>(FHandle), ::lseek(static_cast<int>(FHandle), 0, SEEK_CUR)) != 0)
+        throw EWriteError("Stream write error: " + SystemErrorMessage(errno));
 }

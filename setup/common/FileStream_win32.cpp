@@ -28,9 +28,21 @@ int LastSystemError()
 TFileStream::TFileStream(const std::string& FileName, FileMode Mode) : FFileName(FileName)
 {
     HANDLE H;
-    if (Mode == FileMode::Create) {
+    if (Mode == FileMode::Create || Mode == FileMode::OpenOrCreateOwn) {
+        const bool Own = Mode == FileMode::OpenOrCreateOwn;
+        // Our own file: a link at its name is opened itself, not its target.
         H = CreateFileA(FileName.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                        Own ? OPEN_ALWAYS : CREATE_ALWAYS,
+                        Own ? FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT : FILE_ATTRIBUTE_NORMAL, nullptr);
+        BY_HANDLE_FILE_INFORMATION Info;
+        if (Own && H != INVALID_HANDLE_VALUE &&
+            (!GetFileInformationByHandle(H, &Info) ||
+             (Info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+             Info.nNumberOfLinks != 1)) {
+            CloseHandle(H);
+            H = INVALID_HANDLE_VALUE;
+            SetLastError(ERROR_ACCESS_DENIED);
+        }
         if (H == INVALID_HANDLE_VALUE)
             throw EFCreateError("Cannot create file \"" + FileName + "\". " +
                                 SystemErrorMessage(LastSystemError()));
@@ -92,4 +104,10 @@ int64_t TFileStream::Seek(int64_t Offset, SeekOrigin Origin)
     if (!SetFilePointerEx(reinterpret_cast<HANDLE>(FHandle), Distance, &Result, Method))
         throw EStreamError("Seek error: " + SystemErrorMessage(LastSystemError()));
     return Result.QuadPart;
+}
+
+void TFileStream::Truncate()
+{
+    if (!SetEndOfFile(reinterpret_cast<HANDLE>(FHandle)))
+        throw EWriteError("Stream write error: " + SystemErrorMessage(LastSystemError()));
 }

@@ -74,6 +74,10 @@ enum class FileMode {
     OpenRead,    // existing file, read only; others may read and write it meanwhile
     OpenReadWrite,
     Create,      // new or truncated file, read and write
+    // An existing file, kept as it is, or a new one; read and write. Never
+    // reached through a link at its name (symbolic link, junction), nor a
+    // file that has other names (hard links): such a name is refused.
+    OpenOrCreateOwn,
 };
 
 // A stream over a file, implemented once for Win32 and once for POSIX.
@@ -87,6 +91,8 @@ public:
     size_t Read(void* Buffer, size_t Count) override;
     size_t Write(const void* Buffer, size_t Count) override;
     int64_t Seek(int64_t Offset, SeekOrigin Origin) override;
+    // Cuts the file off at the current position.
+    void Truncate();
 
     const std::string& FileName() const { return FFileName; }
     // The OS handle (a HANDLE on Windows, a descriptor elsewhere).

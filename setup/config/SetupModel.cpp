@@ -266,12 +266,14 @@ std::string TSetupModel::UninstallerFile(const std::string& Folder) const
         if (N > 1)
             Path.insert(Path.size() - 4, 1, static_cast<char>('0' + N));
         const TUninstallerFile File = ReadUninstallerFile(Path);
-        if (File.Held || (File.Readable && File.ProductName == ProductName))
+        // A held file may be this product's running uninstaller; after a
+        // free name it is passed over, as it could not be replaced.
+        if ((File.Held && FirstFree.empty()) || (File.Readable && File.ProductName == ProductName))
             return Path;
         if (!File.Exists && FirstFree.empty())
             FirstFree = Path;
     }
-    return FirstFree.empty() ? First : FirstFree;
+    return FirstFree;
 }
 
 std::string TSetupModel::OtherProductIn(const std::string& Folder) const

@@ -150,8 +150,9 @@ public:
     // Uninst.exe, Uninst2.exe ... Uninst9.exe that holds this product's
     // uninstaller, else the first that is free, so that another product's
     // uninstaller in the same folder, and with it its registration, stays.
-    // One that cannot be opened is taken as before, and writing it fails;
-    // Uninst.exe when all are taken.
+    // One that cannot be opened, with no free name before it, is taken as
+    // before, and writing it fails. Empty when all nine are taken: nothing
+    // there is replaced, and the Destination page refuses the folder.
     std::string UninstallerFile(const std::string& Folder) const;
     // The name and version of another product whose uninstaller Folder
     // holds as Uninst.exe; empty when none.

@@ -20,3 +20,4 @@
 #define SDifferentFolderConfirm 65263
 #define SOtherProductConfirm 65264
 #define SUsage 65266
+#define SNoUninstallerName 65267

@@ -2,24 +2,40 @@
 
 #include "common/KernelHandle.h"
 #include "common/PathUtils.h"
-#include "common/TextUtils.h"
 
 #include <windows.h>
 
 namespace {
 
-// Adds the line Before, Path quoted, After. cmd expands "%" even inside
-// quotes; "%%" is a literal one. "!" is taken literally because the batch
-// runs with delayed expansion off.
-void AddLine(std::string& Text, const char* Before, const std::string& Path, const char* After)
-{
-    Text += Before;
-    Text += '"';
-    Text += ReplaceAll(Path, "%", "%%");
-    Text += '"';
-    Text += After;
-    Text += "\r\n";
-}
+// The paths reach the batch in environment variables, never in its text:
+// cmd reads a batch file in the console's code page, the OEM one, which
+// writes many a name of the ANSI one otherwise (É), while the environment is
+// UTF-16. They are taken with delayed expansion ("!"), after "%" expansion,
+// so that a "%" in a value stays; quoted, its "&" and the like are plain
+// characters. Folder1, Folder2 ... hold the folders; the one after them is
+// cleared, so that none of the user's environment is taken for a folder.
+//
+// The program file goes once its process has ended; retry once a second for
+// at most two minutes, so a file that never goes does not leave a hidden
+// process behind.
+const char BatchText[] = "@echo off\r\n"
+                         "set tries=0\r\n"
+                         ":Repeat\r\n"
+                         "del \"!Program!\"\r\n"
+                         "if not exist \"!Program!\" goto Deleted\r\n"
+                         "set /a tries=tries+1\r\n"
+                         "if %tries% geq 120 goto Deleted\r\n"
+                         "\"!Ping!\" -n 2 127.0.0.1 >nul\r\n"
+                         "goto Repeat\r\n"
+                         ":Deleted\r\n"
+                         "set n=1\r\n"
+                         ":Folder\r\n"
+                         "if not defined Folder%n% goto End\r\n"
+                         "rd \"!Folder%n%!\"\r\n"
+                         "set /a n=n+1\r\n"
+                         "goto Folder\r\n"
+                         ":End\r\n"
+                         "del \"!Batch!\"\r\n";
 
 std::string SystemFolder()
 {
@@ -28,33 +44,16 @@ std::string SystemFolder()
     return Length == 0 || Length >= sizeof Folder ? std::string() : std::string(Folder, Length);
 }
 
-std::string TempFolder()
+// The Windows folder's Temp: only administrators may change what another
+// account wrote there. The user's own %TEMP% would let the user's
+// unelevated programs rewrite the batch while it waits, and it runs with
+// the uninstaller's rights.
+std::string AdminTempFolder()
 {
-    char Temp[MAX_PATH + 1];
-    const DWORD Length = GetTempPathA(sizeof Temp, Temp);
-    return Length == 0 || Length > MAX_PATH ? std::string("C:\\") : AddBackslash(std::string(Temp, Length));
-}
-
-std::string BatchText(const std::string& ProgramFile, const std::vector<std::string>& Folders,
-                      const std::string& BatchFile, const std::string& System)
-{
-    // The program file goes once its process has ended; retry once a second
-    // for at most two minutes, so a file that never goes does not leave a
-    // hidden process behind.
-    std::string Text = "@echo off\r\n"
-                       "set tries=0\r\n"
-                       ":Repeat\r\n";
-    AddLine(Text, "del ", ProgramFile, "");
-    AddLine(Text, "if not exist ", ProgramFile, " goto Deleted");
-    Text += "set /a tries=tries+1\r\n"
-            "if %tries% geq 120 goto Deleted\r\n";
-    AddLine(Text, "", System + "\\ping.exe", " -n 2 127.0.0.1 >nul");
-    Text += "goto Repeat\r\n"
-            ":Deleted\r\n";
-    for (const std::string& Folder : Folders)
-        AddLine(Text, "rd ", RemoveBackslash(Folder), "");
-    AddLine(Text, "del ", BatchFile, "");
-    return Text;
+    char Windows[MAX_PATH];
+    const UINT Length = GetSystemWindowsDirectoryA(Windows, sizeof Windows);
+    return Length == 0 || Length >= sizeof Windows ? std::string()
+                                                    : AddBackslash(std::string(Windows, Length)) + "Temp\\";
 }
 
 // "Uninst-0012ABCD.bat"
@@ -69,8 +68,7 @@ std::string BatchName(DWORD Number)
 // Writes the batch file under a name not yet taken in Folder and returns that
 // name; empty when it could not. Two uninstallers ending together must not
 // share one: cmd reads a batch by offset while it runs.
-std::string WriteBatchFile(const std::string& Folder, const std::string& ProgramFile,
-                           const std::vector<std::string>& Folders, const std::string& System)
+std::string WriteBatchFile(const std::string& Folder)
 {
     DWORD Number = GetCurrentProcessId() ^ (GetTickCount() << 16);
     for (int Attempt = 0; Attempt < 100; ++Attempt, ++Number) {
@@ -84,10 +82,9 @@ std::string WriteBatchFile(const std::string& Folder, const std::string& Program
                     continue;
                 return std::string();
             }
-            const std::string Text = BatchText(ProgramFile, Folders, Path, System);
             DWORD Count = 0;
-            Written = WriteFile(File.Get(), Text.data(), static_cast<DWORD>(Text.size()), &Count, nullptr) &&
-                      Count == Text.size();
+            Written = WriteFile(File.Get(), BatchText, sizeof BatchText - 1, &Count, nullptr) &&
+                      Count == sizeof BatchText - 1;
         }
         if (Written)
             return Name;
@@ -101,14 +98,23 @@ std::string WriteBatchFile(const std::string& Folder, const std::string& Program
 
 void StartSelfDeleteBatch(const std::string& ProgramFile, const std::vector<std::string>& Folders)
 {
-    const std::string System = SystemFolder(), Folder = TempFolder();
-    const std::string Name = System.empty() ? std::string() : WriteBatchFile(Folder, ProgramFile, Folders, System);
+    const std::string System = SystemFolder(), Folder = AdminTempFolder();
+    const std::string Name = System.empty() || Folder.empty() ? std::string() : WriteBatchFile(Folder);
     if (Name.empty())
         return;
+    // cmd gets the environment of this process, which ends now. The system
+    // stores it in UTF-16, converting from the ANSI code page as the file
+    // functions do, so a value names the same file.
+    SetEnvironmentVariableA("Program", ProgramFile.c_str());
+    SetEnvironmentVariableA("Ping", (System + "\\ping.exe").c_str());
+    SetEnvironmentVariableA("Batch", (Folder + Name).c_str());
+    for (size_t Index = 0; Index <= Folders.size(); ++Index)
+        SetEnvironmentVariableA(("Folder" + std::to_string(Index + 1)).c_str(),
+                                Index < Folders.size() ? RemoveBackslash(Folders[Index]).c_str() : nullptr);
     // cmd by full path, not the .bat association; no AutoRun commands (/d),
-    // no delayed expansion, which would drop every "!" of a path (/v:off).
-    // ".\" takes the batch from the working folder only, never from PATH.
-    std::string CommandLine = "\"" + System + "\\cmd.exe\" /d /v:off /c \".\\" + Name + "\"";
+    // delayed expansion for the variables (/v:on). ".\" takes the batch from
+    // the working folder only, never from PATH.
+    std::string CommandLine = "\"" + System + "\\cmd.exe\" /d /v:on /c \".\\" + Name + "\"";
     STARTUPINFOA Startup{};
     Startup.cb = sizeof Startup;
     PROCESS_INFORMATION Process{};

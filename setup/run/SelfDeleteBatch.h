@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// Writes the batch file under a name no other run uses in the temporary
-// folder and starts it hidden, with that folder as its working folder (a
+// Writes the batch file under a name no other run uses in the Windows
+// folder's Temp and starts it hidden, with that folder as its working folder (a
 // batch running in one of the folders could not remove it). Where that
 // fails, the program and its folder stay.
 void StartSelfDeleteBatch(const std::string& ProgramFile, const std::vector<std::string>& Folders);

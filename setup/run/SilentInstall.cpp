@@ -79,6 +79,8 @@ void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
     if (!Model.CanCreateFolder(Folder))
         throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
                           WizardText(Model, SCannotCreateFolder, Folder));
+    if (Model.UninstallerFile(Folder).empty())
+        throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoUninstallerName, Folder));
     std::string OtherProduct;
     const uint8_t Questions = Model.DestinationQuestions(Folder, OtherProduct);
     const struct {
@@ -158,12 +160,10 @@ void LogWritten(TSilentLog& Log, const TInstaller& Installer)
 
 int Install(TSilentLog& Log, const TCommandLine& Line)
 {
-    if (!Line.Error.empty())
-        throw ESilentStop(ecCommandLine, Line.Error);
     std::unique_ptr<TSetupInstaller> Model;
     try {
+        // Without the wizard's pages, the picture is never shown nor loaded.
         Model = std::make_unique<TSetupInstaller>();
-        Model->LoadPicture();
     } catch (const std::exception& E) {
         throw ESilentStop(ecDamaged, E.what());
     }
@@ -191,6 +191,9 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
 
 int RunSilentInstall(const TCommandLine& Line)
 {
+    // A refused line touches no file, the log's included.
+    if (!Line.Error.empty())
+        return ecCommandLine;
     std::unique_ptr<TSilentLog> Log;
     try {
         Log = std::make_unique<TSilentLog>(Line.LogFile);

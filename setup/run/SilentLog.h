@@ -9,8 +9,9 @@
 
 class TSilentLog {
 public:
-    // No log when FileName is empty; raises EFCreateError when the file
-    // cannot be created.
+    // No log when FileName is empty. A file of that name is replaced only
+    // when it is a log that Setup wrote; raises EFCreateError when the file
+    // cannot be created, or is a link or another file.
     explicit TSilentLog(const std::string& FileName);
 
     // Adds a line; a message's own line breaks ("\r") become blanks.

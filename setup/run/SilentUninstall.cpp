@@ -14,12 +14,8 @@
 
 namespace {
 
-int Uninstall(TSilentLog& Log, const TCommandLine& Line)
+int Uninstall(TSilentLog& Log)
 {
-    if (!Line.Error.empty() || Line.Answers) {
-        Log.Error(Line.Error.empty() ? "The uninstaller takes /S and /LOG=file only." : Line.Error);
-        return ecCommandLine;
-    }
     std::unique_ptr<TSetupUninstaller> Uninstaller;
     try {
         Uninstaller = std::make_unique<TSetupUninstaller>();
@@ -44,6 +40,9 @@ int Uninstall(TSilentLog& Log, const TCommandLine& Line)
 
 int RunSilentUninstall(const TCommandLine& Line)
 {
+    // A refused line touches no file, the log's included.
+    if (!Line.Error.empty() || Line.Answers)
+        return ecCommandLine;
     std::unique_ptr<TSilentLog> Log;
     try {
         Log = std::make_unique<TSilentLog>(Line.LogFile);
@@ -51,7 +50,7 @@ int RunSilentUninstall(const TCommandLine& Line)
         return ecCommandLine;
     }
     try {
-        return Uninstall(*Log, Line);
+        return Uninstall(*Log);
     } catch (const std::exception&) {
         // What the interactive uninstaller reports in its error box: here
         // the log that could not be written.

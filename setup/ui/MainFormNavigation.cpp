@@ -138,6 +138,10 @@ bool TMainForm::CheckDestFolder(const std::string& Folder)
         ShowMessage(SCannotCreateFolder, TMessageText::AsWritten, Folder);
         return false;
     }
+    if (Model->UninstallerFile(Folder).empty()) {
+        ShowMessage(SNoUninstallerName, TMessageText::AsWritten, Folder);
+        return false;
+    }
     std::string OtherProduct;
     const uint8_t Questions = Model->DestinationQuestions(Folder, OtherProduct);
     if ((Questions & dqOtherProduct) && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))

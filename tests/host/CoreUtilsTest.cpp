@@ -1,7 +1,14 @@
 #include "common/DateUtils.h"
+#include "common/Exceptions.h"
 #include "common/PathUtils.h"
+#include "common/Stream.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 TEST(PathUtils, Helpers)
 {
@@ -79,4 +86,42 @@ TEST(DateUtils, DecodeRoundsToMilliseconds)
         EXPECT_EQ(Out.Millisecond, 999);
     }
     EXPECT_DOUBLE_EQ(UnixTimeToDateTime(0), 25569.0);
+}
+
+// A file opened as one of our own: an existing file is kept as it is, a
+// missing one made; a link at the name or a file with other names refused.
+TEST(FileStream, OpenOrCreateOwn)
+{
+    char Folder[] = "/tmp/own-file-XXXXXX";
+    ASSERT_NE(mkdtemp(Folder), nullptr);
+    const std::string Dir = Folder;
+    auto Put = [](const std::string& Path, const char* Text) { std::ofstream(Path) << Text; };
+    auto Held = [](const std::string& Path) {
+        std::ifstream In(Path);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    };
+    Put(Dir + "/plain", "kept");
+    Put(Dir + "/target", "target");
+    std::filesystem::create_symlink(Dir + "/target", Dir + "/symlink");
+    std::filesystem::create_symlink(Dir + "/none", Dir + "/dangling");
+    std::filesystem::create_hard_link(Dir + "/target", Dir + "/hardlink");
+    const struct {
+        const char* Name;
+        bool Opens;
+    } Cases[] = {{"plain", true}, {"new", true}, {"symlink", false}, {"dangling", false}, {"hardlink", false}};
+    for (const auto& Case : Cases) {
+        const std::string Path = Dir + "/" + Case.Name;
+        bool Opened = false;
+        try {
+            TFileStream File(Path, FileMode::OpenOrCreateOwn);
+            Opened = true;
+        } catch (const EFCreateError&) {
+        }
+        EXPECT_EQ(Opened, Case.Opens) << Case.Name;
+    }
+    EXPECT_EQ(Held(Dir + "/plain"), "kept");
+    EXPECT_EQ(Held(Dir + "/new"), "");
+    EXPECT_EQ(Held(Dir + "/target"), "target");
+    EXPECT_FALSE(std::filesystem::exists(Dir + "/none"));
+    std::filesystem::remove_all(Dir);
 }

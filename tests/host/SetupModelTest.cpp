@@ -303,6 +303,8 @@ TEST(SetupModel, UninstallerFileOfEachProductInAFolder)
         {{{"Uninst.exe", Held}, {"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst.exe", ""},
         // Its own uninstaller again after the other product's went.
         {{{"Uninst2.exe", Of("Brindle Echo", "2.00")}}, "Uninst2.exe", ""},
+        // A held file is passed over after a free name.
+        {{{"Uninst.exe", Of("Brindle Reverb", "1.10")}, {"Uninst3.exe", Held}}, "Uninst2.exe", "Brindle Reverb 1.10"},
     };
     for (const auto& C : Cases) {
         M.Uninstallers.clear();
@@ -313,7 +315,7 @@ TEST(SetupModel, UninstallerFileOfEachProductInAFolder)
     }
     for (int N = 1; N <= 9; ++N)
         M.Uninstallers[F + "Uninst" + (N > 1 ? std::to_string(N) : "") + ".exe"] = Foreign;
-    EXPECT_EQ(M.UninstallerFile(F), F + "Uninst.exe");
+    EXPECT_EQ(M.UninstallerFile(F), "");
 }
 
 TEST(SetupModel, FoldersValueWithoutSwitchedOffTestCarriesVariables)

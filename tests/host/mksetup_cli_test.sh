@@ -136,6 +136,11 @@ ln -s "$T/victim" "$T/shared/Setup.ini"
 expect_rc 1 "$MKSETUP" extract "$T/Setup.exe" "$T/shared"
 grep -q "not an empty folder" "$T/err" || fail "non-empty target: $(cat "$T/err")"
 untouched "extract into a folder holding a link"
+ln -s "$T/shared" "$T/shared-link"
+rm "$T/shared/Setup.ini"
+expect_rc 1 "$MKSETUP" extract "$T/Setup.exe" "$T/shared-link"
+[ -z "$(ls -A "$T/shared")" ] || fail "extract wrote through a link at the output folder"
+rm -r "$T/shared" "$T/shared-link"
 # The temporary file's name ends in the process id, which exec keeps.
 expect_rc 1 sh -c 'ln -s "$1" "$2.tmp$$" && exec "$3" build "$4" -o "$2" --version 2.01 --stub "$5"' \
   sh "$T/victim" "$T/planted.exe" "$MKSETUP" "$P" "$T/stub.exe"
@@ -277,6 +282,10 @@ expect_rc 0 "$MKSETUP" build "$P" -o "$T/enc.dat" --dat --version 2.01
 rm -rf "$T/enc"
 expect_rc 0 "$MKSETUP" extract "$T/enc.dat" "$T/enc"
 cmp "$T/good.ini" "$T/enc/Setup.ini" || fail "Setup.ini with a byte order mark"
+cp "$T/good.ini" "$P/Setup.ini"
+# A NUL, which would end the installer's string there, is refused at its line.
+{ cat "$T/good.ini"; printf 'Main=A\000B\n'; } | iconv -f UTF-8 -t UTF-16LE > "$P/Setup.ini"
+check_config 1 "Setup.ini:$(($(wc -l < "$T/good.ini") + 1)): error: a NUL character (U+0000); leave it out"
 cp "$T/good.ini" "$P/Setup.ini"
 # A character that Windows-1252 has no place for is refused, named, at its line.
 printf 'Licence\nTick \342\234\223 here\n' > "$P/Setup.lic"

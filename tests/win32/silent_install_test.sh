@@ -9,8 +9,8 @@
 WINE_RUN=$1 SETUP=$2 MKSETUP=$3 WATCH=$4 SAMPLE=$5
 T=$(dirname "$WATCH")/silent-install
 fresh "$T"
-running=
-trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
+running= immutable=
+trap '[ -z "$running" ] || pkill -P "$running" || true; [ -z "$immutable" ] || chattr -i "$immutable"' EXIT
 prefix=$(sed -n 's/^export WINEPREFIX="\(.*\)"$/\1/p' "$WINE_RUN")
 C=$prefix/drive_c
 Root=$C/Silent\ Test
@@ -62,6 +62,10 @@ product bundle 1.00 'ProductName=Silent Collection' 'IsBundle=1' \
   '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt,$ProductName Readme' \
   'Desktop=$ProgramFolder\Readme.txt,$ProductName Readme'
 product single 3.00 'ProductName=Silent Single' "$(printf "$pages")" '[Components]' 'Main=$ProgramFolder'
+# Packed without its picture, which is not beside it either: /S needs none.
+rm "$T/single/Setup.jpg"
+"$MKSETUP" build "$T/single" -o "$T/nopicture.exe" --stub "$SETUP" --version 3.00 --no-picture >/dev/null \
+  || fail "nopicture: packing failed"
 
 # silent NAME ARGUMENTS: NAME.exe ARGUMENTS with a log, under window_watch;
 # rc is its exit code, $T/log.txt its log; fails when a window opened.
@@ -111,6 +115,9 @@ REGEDIT4
 "VersionString"="2.00"
 EOF2
 "$WINE_RUN" regedit /s "$(win "$T/earlier.reg")" >/dev/null 2>&1 || fail "registry set-up failed"
+# A folder whose nine uninstaller names are taken by files of others.
+mkdir -p "$Root/Full"
+for n in '' 2 3 4 5 6 7 8 9; do printf 'not ours' >"$Root/Full/Uninst$n.exe"; done
 cp "$T/single.exe" "$T/damaged.exe"
 printf 'XXXX' | dd of="$T/damaged.exe" bs=1 seek=$(($(stat -c %s "$T/damaged.exe") - 64)) conv=notrunc 2>/dev/null
 state >"$T/state.before"
@@ -128,12 +135,14 @@ while IFS='|' read -r code line name arguments; do
   state | diff "$T/state.before" - >&2 || fail "$name $arguments: changed something"
   echo "$code: $name $arguments"
 done <<'EOF2'
-2|Error: Invalid option: /X|single|/S /X
-2|Error: Invalid option: /VST3=2|single|/S /VST3=2 /VST2=none
+2|-|single|/S /X
+2|-|single|/S /VST3=2 /VST2=none
 2|-|single|/S /LOG=C:\Silent Test\No Folder\setup.log
 3|Error: The folder 'C:\Silent Test\No Folder' does not exist. Please specify an existing folder.|single|/S "/VST2=C:\Silent Test\No Folder"
+3|Error: The folder 'C:\Silent Test\No Folder' does not exist. Please specify an existing folder.|nopicture|/S "/VST2=C:\Silent Test\No Folder"
 3|Error: Please enter your name first. Answer with /OWNER=name.|single|/S /VST2=none /OWNER=
 3|Error: Could not create the folder 'Relative\'. Please specify a valid name.|single|/S /VST2=none /D=Relative
+3|Error: The folder 'C:\Silent Test\Full\' holds no free uninstaller name. Please specify another folder.|single|/S /VST2=none /D=C:\Silent Test\Full
 3|Error: No bundle item is named 'Chorus'.|bundle|/S /ITEMS=Echo,Chorus
 3|Error: You need to install at least one item.|bundle|/S /ITEMS=
 4|Error: The plug-in folder for /VST2 is not known. Answer with /VST2=folder or /VST2=none.|single|/S
@@ -141,6 +150,44 @@ done <<'EOF2'
 4|Error: It is recommended to install this new version of Silent Single into a new folder to preserve your currently installed copy. Are you sure you want to overwrite your existing copy? /OVERWRITE=1 answers Yes.|single|/S /VST2=none /D=C:\Silent Test\Single 2
 6|Error: The installer appears to be corrupted. Please download it again|damaged|/S /VST2=none
 EOF2
+
+# The log's file, through a row of single.exe runs refused with exit code
+# 2 or 3: FILE as the log, what it held before and after the run.
+# logged CODE FILE ARGUMENTS
+logged() {
+  rc=0
+  "$WINE_RUN" "$WATCH" "$(win "$T/single.exe") \"/LOG=$(win "$2")\" $3" >"$T/watch.txt" 2>"$T/watch.err" || rc=$?
+  ! grep -q '^window ' "$T/watch.txt" || fail "$3 opened a window"
+  [ "$rc" = "$1" ] || { cat "$T/watch.err" >&2; fail "log $2 $3: exit code $rc, wanted $1"; }
+}
+printf 'precious\r\n' >"$T/precious.txt"
+printf 'Setup silent run log\r\nlinked\r\n' >"$T/other name.txt"
+ln -f "$T/other name.txt" "$T/linked.log"
+printf 'Setup silent run log\r\nearlier run\r\n' >"$T/earlier.log"
+nofolder='"/VST2=C:\Silent Test\No Folder"'
+# A refused command line writes no file, whatever the log would be.
+logged 2 "$T/precious.txt" '/S /BOGUS'
+logged 2 "$T/new.log" '/S /BOGUS'
+[ ! -e "$T/new.log" ] || fail "a refused command line created its log"
+# A file that is no log of Setup is kept, as is one with other names.
+logged 2 "$T/precious.txt" "/S $nofolder"
+[ "$(cat "$T/precious.txt")" = "$(printf 'precious\r')" ] || fail "a file that is no log was written"
+logged 2 "$T/linked.log" "/S $nofolder"
+grep -q '^linked' "$T/other name.txt" || fail "a log with another name was written"
+# An earlier log is replaced.
+logged 3 "$T/earlier.log" "/S $nofolder"
+[ "$(head -n 1 "$T/earlier.log" | tr -d '\r')" = 'Setup silent run log' ] && ! grep -q 'earlier run' "$T/earlier.log" \
+  && grep -q "^Error: The folder 'C:.Silent Test.No Folder' does not exist" "$T/earlier.log" \
+  || { cat "$T/earlier.log" >&2; fail "an earlier log was not replaced"; }
+# A full-width quote (U+FF02), which the ANSI code page lacks, is no quote:
+# the line is refused, and no log is made at a name inside the value.
+rm -f "$C/wf.log"
+rc=0
+"$WINE_RUN" "$T/single.exe" /S '/OWNER=Ann＂ /LOG=C:\wf.log' >"$T/watch.txt" 2>&1 || rc=$?
+[ "$rc" = 2 ] || { cat "$T/watch.txt" >&2; fail "full-width quote: exit code $rc, wanted 2"; }
+[ ! -e "$C/wf.log" ] || fail "full-width quote: it split the quoted value into options"
+state | diff "$T/state.before" - >&2 || fail "the log's runs changed something"
+echo "log files: refused line, other file, linked file kept; earlier log replaced"
 
 # /? lists the options in a box, as does a line that needs /S, which ends with 2.
 DRIVER=$(dirname "$WATCH")/ui_driver.exe
@@ -170,6 +217,31 @@ silent_uninstall || rc=$?
 vanishes 30 "$Root/My Collection"
 [ ! -e "$Root/Vst Plugins/Reverb.dll" ] || fail "Uninst.exe /S left Reverb.dll"
 ! "$WINE_RUN" reg query "$Uninstall\\Silent Collection" >/dev/null 2>&1 || fail "Uninst.exe /S left the registration"
+
+# A folder whose name the OEM code page, in which cmd reads a batch at
+# first, writes otherwise (É): Uninst.exe /S still leaves nothing. Its batch
+# waits for Uninst.exe, here undeletable for a while, in the Windows
+# folder's Temp, never in the user's, where the user's programs could
+# rewrite it meanwhile.
+Dest='C:\Silent Test\Écho'
+silent single "/S /VST2=none /D=$Dest"
+[ $rc = 0 ] || { cat "$T/log.txt" "$T/watch.err" >&2; fail "Écho: exit code $rc"; }
+if chattr +i "$Root/Écho/Uninst.exe" 2>/dev/null; then
+  immutable=$Root/Écho/Uninst.exe
+fi
+rc=0
+silent_uninstall || rc=$?
+[ $rc = 0 ] || fail "Écho: Uninst.exe /S: exit code $rc"
+if [ -n "$immutable" ]; then
+  batch() { [ -n "$(find "$C/windows/temp" -maxdepth 1 -name 'Uninst-*.bat')" ]; }
+  within 30 "Écho: no batch waits in the Windows folder's Temp" batch
+  [ -z "$(find "$C/users" -name 'Uninst-*.bat')" ] || fail "Écho: a batch in the user's folders"
+  chattr -i "$immutable"
+  immutable=
+else
+  echo "SKIP: Écho: cannot make Uninst.exe undeletable here; the batch's folder is not checked"
+fi
+vanishes 30 "$Root/Écho"
 "$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || true
 rm -rf "$Root"
 echo "silent install: all checks passed"

@@ -41,7 +41,8 @@ TOutputFolder TOutputFolder::OpenEmpty(const std::string& Path)
 {
     if (mkdir(Path.c_str(), 0755) != 0 && errno != EEXIST)
         ThrowFolderError(Path, errno);
-    const int Descriptor = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A link at Path is refused, not followed.
+    const int Descriptor = open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (Descriptor < 0)
         ThrowFolderError(Path, errno);
     TOutputFolder Folder(Descriptor, Path);

@@ -17,10 +17,17 @@ namespace {
 // swapped for a link while it is open.
 intptr_t OpenFolder(const std::string& Path)
 {
-    const HANDLE Folder = CreateFileA(Path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    // The link itself is opened, not its target, and refused.
+    const HANDLE Folder =
+        CreateFileA(Path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (Folder == INVALID_HANDLE_VALUE)
         ThrowFolderError(Path);
+    BY_HANDLE_FILE_INFORMATION Info;
+    if (!GetFileInformationByHandle(Folder, &Info) || (Info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(Folder);
+        throw EFCreateError("Cannot create folder \"" + Path + "\". It is a link; mksetup writes only into a folder itself");
+    }
     return reinterpret_cast<intptr_t>(Folder);
 }
 

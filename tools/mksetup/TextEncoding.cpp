@@ -101,6 +101,9 @@ std::string ToCp1252Text(const std::string& Bytes, const std::string& FileName)
         if (!Decoder.Next(Cp))
             RefuseAt(Located(FileName, Line), std::string("the text breaks off or is no valid ") +
                                                   Name(Encoding) + " here");
+        // The installer's strings end at a NUL: what follows would be lost.
+        if (Cp == 0)
+            RefuseAt(Located(FileName, Line), "a NUL character (U+0000); leave it out");
         if (!EncodeCp1252(Cp, Text)) {
             char Code[16];
             std::snprintf(Code, sizeof Code, "U+%04X", static_cast<unsigned>(Cp));
