@@ -57,7 +57,7 @@ prefix_up() {
   if [ ! -f "$wineprefix/system.reg" ]; then
     # Made with the loader of its word size; a program that crashes then ends
     # with an exit code instead of waiting for an answer to Wine's crash dialog.
-    [ "$arch" = win64 ] && write_run /usr/lib/wine/wine64 || write_run /usr/lib/wine/wine
+    if [ "$arch" = win64 ]; then write_run /usr/lib/wine/wine64; else write_run /usr/lib/wine/wine; fi
     "$lib/wine-prefix.sh" "$run" "$server" start
     "$run" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
   fi
