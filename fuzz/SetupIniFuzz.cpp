@@ -22,10 +22,9 @@ public:
     TFuzzModel() { Sizes = {{"Main", 4}, {"Vst", 3}, {"VstX", 4}, {"Digi", 4}}; }
 
 protected:
-    bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string& Name,
-                            std::string& Value) const override
+    bool ReadRegistryString(TRegistryRoot, const std::string&, const char* Name, std::string& Value) const override
     {
-        Value = Name == "VersionString" ? "2.00" : "C:\\Earlier\\" + Name;
+        Value = std::strcmp(Name, "VersionString") == 0 ? "2.00" : std::string("C:\\Earlier\\") + Name;
         return true;
     }
     bool ReadRegistrySubKeys(TRegistryRoot, const std::string&, TStringList& Names) const override

@@ -86,12 +86,12 @@ bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
     return static_cast<bool>(FCurrent);
 }
 
-bool TRegistry::ReadString(const std::string& Name, std::string& Value) const
+bool TRegistry::ReadString(const char* Name, std::string& Value) const
 {
     if (!FCurrent)
         return false;
     DWORD Type = 0, Size = 0;
-    LONG Result = RegQueryValueExA(FCurrent.Get(), Name.c_str(), nullptr, &Type, nullptr, &Size);
+    LONG Result = RegQueryValueExA(FCurrent.Get(), Name, nullptr, &Type, nullptr, &Size);
     std::vector<char> Buffer;
     // The value may grow between the two calls.
     while (Result == ERROR_SUCCESS || Result == ERROR_MORE_DATA) {
@@ -99,7 +99,7 @@ bool TRegistry::ReadString(const std::string& Name, std::string& Value) const
             return false;
         Buffer.resize(Size + 1);
         Size = static_cast<DWORD>(Buffer.size());
-        Result = RegQueryValueExA(FCurrent.Get(), Name.c_str(), nullptr, &Type,
+        Result = RegQueryValueExA(FCurrent.Get(), Name, nullptr, &Type,
                                   reinterpret_cast<BYTE*>(Buffer.data()), &Size);
         if (Result == ERROR_SUCCESS) {
             if (Type != REG_SZ && Type != REG_EXPAND_SZ)
@@ -115,18 +115,18 @@ bool TRegistry::ReadString(const std::string& Name, std::string& Value) const
     return false;
 }
 
-bool TRegistry::WriteString(const std::string& Name, const std::string& Value)
+bool TRegistry::WriteString(const char* Name, const std::string& Value)
 {
     return FCurrent &&
-           RegSetValueExA(FCurrent.Get(), Name.c_str(), 0, REG_SZ,
+           RegSetValueExA(FCurrent.Get(), Name, 0, REG_SZ,
                           reinterpret_cast<const BYTE*>(Value.c_str()),
                           static_cast<DWORD>(Value.size() + 1)) == ERROR_SUCCESS;
 }
 
-bool TRegistry::WriteInteger(const std::string& Name, int32_t Value)
+bool TRegistry::WriteInteger(const char* Name, int32_t Value)
 {
     const DWORD Data = static_cast<DWORD>(Value);
-    return FCurrent && RegSetValueExA(FCurrent.Get(), Name.c_str(), 0, REG_DWORD,
+    return FCurrent && RegSetValueExA(FCurrent.Get(), Name, 0, REG_DWORD,
                                       reinterpret_cast<const BYTE*>(&Data),
                                       sizeof Data) == ERROR_SUCCESS;
 }

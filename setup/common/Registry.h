@@ -42,10 +42,10 @@ public:
 
     // False when there is no current key, no such value, or a value of
     // another type. REG_EXPAND_SZ counts as a string and is not expanded.
-    bool ReadString(const std::string& Name, std::string& Value) const;
+    bool ReadString(const char* Name, std::string& Value) const;
     // False when the value could not be written.
-    bool WriteString(const std::string& Name, const std::string& Value);
-    bool WriteInteger(const std::string& Name, int32_t Value);
+    bool WriteString(const char* Name, const std::string& Value);
+    bool WriteInteger(const char* Name, int32_t Value);
 
     // Names of the current key's sub keys, in the registry's order.
     std::vector<std::string> GetKeyNames() const;

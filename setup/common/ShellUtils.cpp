@@ -154,7 +154,7 @@ std::string GetSpecialFolderOrDefault(TSpecialFolder Folder, const std::string& 
     TRegistry Registry(HKEY_LOCAL_MACHINE);
     std::string Value;
     if (Registry.OpenKeyReadOnly("\\Software\\Microsoft\\Windows\\CurrentVersion") &&
-        Registry.ReadString(ValueName, Value) && !Value.empty())
+        Registry.ReadString(ValueName.c_str(), Value) && !Value.empty())
         return Value;
     return Default;
 }

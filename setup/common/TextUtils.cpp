@@ -39,7 +39,7 @@ std::string LowerCaseAscii(std::string Text)
     return Text;
 }
 
-std::string ReplaceAll(const std::string& Text, const std::string& From, const std::string& To)
+std::string ReplaceAll(const std::string& Text, std::string_view From, std::string_view To)
 {
     if (From.empty())
         return Text;
@@ -57,15 +57,18 @@ std::string ReplaceAll(const std::string& Text, const std::string& From, const s
     return Result;
 }
 
-std::string ReplaceFirst(const std::string& Text, const std::string& From, const std::string& To)
+std::string ReplaceFirst(const std::string& Text, std::string_view From, std::string_view To)
 {
     const size_t Hit = From.empty() ? std::string::npos : Text.find(From);
     if (Hit == std::string::npos)
         return Text;
-    return Text.substr(0, Hit) + To + Text.substr(Hit + From.size());
+    std::string Result = Text.substr(0, Hit);
+    Result += To;
+    Result.append(Text, Hit + From.size());
+    return Result;
 }
 
-bool Contains(const std::string& Text, const std::string& Part)
+bool Contains(const std::string& Text, std::string_view Part)
 {
     return Text.find(Part) != std::string::npos;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Lines separated by CR LF, a lone CR or a lone LF; a final line break adds
@@ -14,10 +15,10 @@ std::string Trim(const std::string& Text);
 std::string LowerCaseAscii(std::string Text);
 // Every occurrence of From replaced by To, left to right; inserted text is
 // not searched again.
-std::string ReplaceAll(const std::string& Text, const std::string& From, const std::string& To);
+std::string ReplaceAll(const std::string& Text, std::string_view From, std::string_view To);
 // Only the first occurrence.
-std::string ReplaceFirst(const std::string& Text, const std::string& From, const std::string& To);
-bool Contains(const std::string& Text, const std::string& Part);
+std::string ReplaceFirst(const std::string& Text, std::string_view From, std::string_view To);
+bool Contains(const std::string& Text, std::string_view Part);
 // The integer a configuration value stands for: decimal, or hexadecimal with a
 // "$" or "0x" prefix. False when the text is no such number.
 bool TryParseInteger(const std::string& Text, long long& Value);

@@ -12,8 +12,14 @@ TSetupIni::TSetupIni(const std::vector<std::string>& Lines)
             continue;
         if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
             // A repeated section replaces the earlier one.
-            Current = &FSections[LowerCaseAscii(Trim(Line.substr(1, Line.size() - 2)))];
-            *Current = TSection();
+            const std::string Name = LowerCaseAscii(Trim(Line.substr(1, Line.size() - 2)));
+            size_t Index = 0;
+            while (Index < FSections.size() && FSections[Index].Name != Name)
+                ++Index;
+            if (Index == FSections.size())
+                FSections.emplace_back();
+            Current = &FSections[Index];
+            *Current = TSection{Name, {}, {}};
             continue;
         }
         if (!Current)
@@ -28,8 +34,11 @@ TSetupIni::TSetupIni(const std::vector<std::string>& Lines)
 
 const TSetupIni::TSection* TSetupIni::Find(std::string_view Section) const
 {
-    const auto It = FSections.find(LowerCaseAscii(std::string(Section)));
-    return It == FSections.end() ? nullptr : &It->second;
+    const std::string Name = LowerCaseAscii(std::string(Section));
+    for (const TSection& Found : FSections)
+        if (Found.Name == Name)
+            return &Found;
+    return nullptr;
 }
 
 bool TSetupIni::FindValue(std::string_view Section, std::string_view Key, std::string& Value) const

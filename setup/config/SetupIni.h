@@ -3,7 +3,6 @@
 // the last wins, and list sections taken whole.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +25,15 @@ public:
 
 private:
     struct TSection {
+        std::string Name;  // in lower case
         std::vector<std::string> Lines;
         std::vector<int> LineNumbers;
     };
     const TSection* Find(std::string_view Section) const;
     bool FindValue(std::string_view Section, std::string_view Key, std::string& Value) const;
 
-    std::map<std::string, TSection> FSections;  // by lower-case name
+    // A configuration has a dozen sections: a linear search does.
+    std::vector<TSection> FSections;
 };
 
 // The name (before the first "=") and value (after it) of a list line; both

@@ -102,8 +102,8 @@ TStringList TSetupInstaller::LoadBundleInfoLines()
     return LoadSetupFileLines("BundleInfo.ini");
 }
 
-bool TSetupInstaller::ReadRegistryString(TRegistryRoot Root, const std::string& Key,
-                                         const std::string& Name, std::string& Value) const
+bool TSetupInstaller::ReadRegistryString(TRegistryRoot Root, const std::string& Key, const char* Name,
+                                         std::string& Value) const
 {
     TRegistry Registry(RegistryRootKey(Root));
     return Registry.OpenKeyReadOnly(Key) && Registry.ReadString(Name, Value);

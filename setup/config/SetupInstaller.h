@@ -60,7 +60,7 @@ protected:
     virtual bool FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const;
 
     TStringList LoadBundleInfoLines() override;
-    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const std::string& Name,
+    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const char* Name,
                             std::string& Value) const override;
     bool ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
                              TStringList& Names) const override;

@@ -222,7 +222,7 @@ std::string TSetupModel::FolderValue(size_t Index) const
     std::string ValueName, KeyPath, Stored;
     FolderRegistryValue(Index, InstalledVersionKey, ValueName, KeyPath);
     // A stored folder that is no full path would put files wherever Setup runs.
-    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, Stored) && IsAbsolutePath(Stored))
+    if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName.c_str(), Stored) && IsAbsolutePath(Stored))
         return AddBackslash(Stored);
     return Written;
 }
@@ -432,7 +432,7 @@ void TSetupModel::FindOwnerName()
     if (IsInstalled) {
         std::string ValueName, KeyPath;
         SplitRegistryPath(PersonalizeOwner, InstalledVersionKey, nullptr, ValueName, KeyPath);
-        if (!ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName, InstalledOwner))
+        if (!ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName.c_str(), InstalledOwner))
             InstalledOwner.clear();
     }
     OwnerName = InstalledOwner;

@@ -193,8 +193,8 @@ protected:
     // What the model asks of the system.
     virtual TStringList LoadBundleInfoLines() = 0;
     // A string value; false when the key or value is missing, unreadable or no string.
-    virtual bool ReadRegistryString(TRegistryRoot Root, const std::string& Key,
-                                    const std::string& Name, std::string& Value) const = 0;
+    virtual bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const char* Name,
+                                    std::string& Value) const = 0;
     // Sub key names in registry order; false when the key cannot be opened.
     virtual bool ReadRegistrySubKeys(TRegistryRoot Root, const std::string& Key,
                                      TStringList& Names) const = 0;

@@ -83,9 +83,9 @@ void WriteRegistry(TInstaller& Installer, const std::vector<TRegistryWrite>& Wri
         if (!Registry.OpenKey(Write.Key, true))
             continue;
         if (Write.Action == TRegistryAction::WriteDword)
-            Registry.WriteInteger(Write.Name, Write.Number);
+            Registry.WriteInteger(Write.Name.c_str(), Write.Number);
         else
-            Registry.WriteString(Write.Name, Write.Text);
+            Registry.WriteString(Write.Name.c_str(), Write.Text);
     }
 }
 

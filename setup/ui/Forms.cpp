@@ -577,16 +577,20 @@ const TFontStyle& TForm::EffectiveFont(const TControl& Control) const
 
 HFONT TForm::FontHandle(const TFontStyle& Style)
 {
-    std::unique_ptr<TFont>& Font = FFonts[FontKey(Style)];
-    if (!Font) {
+    const std::string Key = FontKey(Style);
+    size_t Index = 0;
+    while (Index < FFontKeys.size() && FFontKeys[Index] != Key)
+        ++Index;
+    if (Index == FFontKeys.size()) {
         LOGFONTA Log{};
         Log.lfHeight = -MulDiv(Style.Size, ScreenPixelsPerInch(), 72);
         Log.lfWeight = Style.Bold ? FW_BOLD : FW_NORMAL;
         Log.lfCharSet = DEFAULT_CHARSET;
         lstrcpynA(Log.lfFaceName, Style.Name.c_str(), LF_FACESIZE);
-        Font = std::make_unique<TFont>(CreateFontIndirectA(&Log));
+        FFonts.push_back(std::make_unique<TFont>(CreateFontIndirectA(&Log)));
+        FFontKeys.push_back(Key);
     }
-    return Font->Get();
+    return FFonts[Index]->Get();
 }
 
 void TForm::RealizeFonts()

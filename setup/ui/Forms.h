@@ -12,7 +12,6 @@
 
 #include <windows.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -219,8 +218,10 @@ private:
     HFONT FontHandle(const TFontStyle& Style);
 
     // Fonts outlive the windows that use them: the form's destructor
-    // destroys its window before the members go.
-    std::map<std::string, std::unique_ptr<TFont>> FFonts;
+    // destroys its window before the members go. A form uses a few: the
+    // font of each FontKey is found by a linear search.
+    std::vector<std::string> FFontKeys;
+    std::vector<std::unique_ptr<TFont>> FFonts;
     std::vector<std::unique_ptr<TControl>> FComponents;
     HWND FSavedFocus = nullptr;
     int FNextId = 100;

@@ -44,7 +44,7 @@ protected:
         const std::string Relative = !Key.empty() && Key[0] == '\\' ? Key.substr(1) : Key;
         return (Root == TRegistryRoot::LocalMachine ? "M\\" : "U\\") + LowerCaseAscii(Relative);
     }
-    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const std::string& Name,
+    bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const char* Name,
                             std::string& Value) const override
     {
         const auto K = Registry.find(At(Root, Key));

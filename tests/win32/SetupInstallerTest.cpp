@@ -66,7 +66,7 @@ protected:
     {
         TRegistry R(Root);
         ASSERT_TRUE(R.OpenKey(Key, true)) << Key;
-        ASSERT_TRUE(R.WriteString(Name, Value));
+        ASSERT_TRUE(R.WriteString(Name.c_str(), Value));
     }
 
     std::string Work;

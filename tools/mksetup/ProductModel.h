@@ -28,8 +28,10 @@ public:
 
 protected:
     TStringList LoadBundleInfoLines() override;
-    bool ReadRegistryString(TRegistryRoot, const std::string&, const std::string&,
-                            std::string&) const override { return false; }
+    bool ReadRegistryString(TRegistryRoot, const std::string&, const char*, std::string&) const override
+    {
+        return false;
+    }
     bool ReadRegistrySubKeys(TRegistryRoot, const std::string&, TStringList&) const override
     {
         return false;
