@@ -25,6 +25,17 @@ pe_stub() {
   printf "PE\\0\\0$machine" | dd of="$1" bs=1 seek=128 conv=notrunc 2>/dev/null
   printf "$flags" | dd of="$1" bs=1 seek=150 conv=notrunc 2>/dev/null
 }
+# le32 N: N as four bytes, little-endian.
+le32() { printf "\\$(printf '%03o' $(($1 & 255)))\\$(printf '%03o' $(($1 >> 8 & 255)))\\$(printf '%03o' $(($1 >> 16 & 255)))\\$(printf '%03o' $(($1 >> 24 & 255)))"; }
+# uninstall_record LOG_TEXT EXTRA [L]: uninstall data of version 2.01 as
+# earlier releases wrote it, without checksum; LOG_TEXT is a printf format,
+# EXTRA the product name, L the log length (default: the text's).
+uninstall_record() {
+  printf 'KX/UNS/3'; head -c 20 /dev/zero
+  le32 $((0xFFFFFF9C)); le32 1; le32 2; le32 0; le32 1; le32 0; printf '\0'
+  le32 "${3:-$(printf "$1" | wc -c)}"; le32 "$(printf '%s' "$2" | wc -c)"
+  printf "$1"; printf '%s' "$2"
+}
 # Windows line ends for the lines on stdin.
 crlf() { sed 's/$/\r/'; }
 # fresh DIR [DIR...]: DIR emptied, and the folders made.

@@ -73,6 +73,13 @@ bool Contains(const std::string& Text, std::string_view Part)
     return Text.find(Part) != std::string::npos;
 }
 
+std::string Unquoted(const std::string& Text)
+{
+    if (Text.size() >= 2 && Text.front() == '"' && Text.back() == '"')
+        return Text.substr(1, Text.size() - 2);
+    return Text;
+}
+
 bool TryParseInteger(const std::string& Text, long long& Value)
 {
     size_t I = 0;

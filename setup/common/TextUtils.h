@@ -19,6 +19,8 @@ std::string ReplaceAll(const std::string& Text, std::string_view From, std::stri
 // Only the first occurrence.
 std::string ReplaceFirst(const std::string& Text, std::string_view From, std::string_view To);
 bool Contains(const std::string& Text, std::string_view Part);
+// Text without the double quotes around it, when it has them.
+std::string Unquoted(const std::string& Text);
 // The integer a configuration value stands for: decimal, or hexadecimal with a
 // "$" or "0x" prefix. False when the text is no such number.
 bool TryParseInteger(const std::string& Text, long long& Value);

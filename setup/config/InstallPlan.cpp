@@ -3,6 +3,8 @@
 #include "SetupIni.h"
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
+#include "data/LogScope.h"
+#include "data/OwnableKeys.h"
 
 #include <utility>
 
@@ -147,7 +149,83 @@ void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const s
     }
 }
 
+void AddKey(TLogLines& Keys, const std::string& Key)
+{
+    std::string Comparable = ComparableKey(Key);
+    if (!Comparable.empty())
+        Keys.push_back(std::move(Comparable));
+}
+
+// Whether Name can be the entry of an installation of the product whose
+// entry is Own now: the same product name, whatever its version and suffix
+// after a blank; Size is the length of the name's product part.
+bool IsEntryOf(const std::string& Own, size_t Size, const std::string& Name)
+{
+    return Size == 0 || (Name.compare(0, Size, Own, 0, Size) == 0 && (Name.size() == Size || Name[Size] == ' '));
+}
+
 }  // namespace
+
+void TSetupModel::PlanCarry(TInstallPlan& Plan) const
+{
+    TUninstallRegistration& Uninstaller = Plan.Uninstaller;
+    // Windows' list of installed programs, which only administrators write:
+    // this product's entries that start File, and the logs of the other
+    // uninstallers of ours, whose created folders this installation takes on.
+    TLogScope Scope;
+    bool Registered = false;
+    const std::string Own = UninstallKeyName();
+    const std::string File = ComparablePath(Uninstaller.File);
+    TStringList Names, Commands;
+    ReadUninstallList(Names, Commands);
+    for (size_t I = 0; I < Names.size(); ++I) {
+        // A command with arguments, or no full path, starts no uninstaller of ours.
+        const std::string Program = ComparablePath(Commands[I]);
+        if (Program.empty())
+            continue;
+        if (Program != File) {
+            for (const std::string& Line : ReadUninstallerFile(Commands[I]).Log)
+                if (Line.size() > 1 && Line[0] == lkFolder)
+                    AddComparablePath(Uninstaller.CreatedFolders, Line.substr(1));
+        } else if (IsEntryOf(Own, ProductName.size(), Names[I])) {
+            Registered = true;
+            AddKey(Scope.Keys, UninstallEntryKey(Names[I]));
+        }
+    }
+    TUninstallerFile Earlier = ReadUninstallerFile(Uninstaller.File);
+    if (!Earlier.Readable || Earlier.ProductName != ProductName)
+        return;
+    // A planted uninstaller could name anything: only one that an
+    // installation of this product registered hands on, and only what such
+    // an installation writes. Its places: the destination, the components'
+    // folders, the plug-in folders of now and the VST 2 folder that the
+    // earlier installation stored, the [Folders], the links' folders.
+    AddKey(Scope.Keys, RegistryRoot);
+    AddKey(Scope.Keys, BundleRegistryRoot);
+    AddKey(Scope.Keys, UninstallEntryKey(Own));
+    TLogLines& Places = Scope.Folders;
+    AddComparablePath(Places, ProgramFolder);
+    for (const TComponentCopy& Copy : Plan.Copies)
+        AddComparablePath(Places, Copy.Destination);
+    for (const std::string* Folder : {&VstPluginFolder, &Vst3PluginFolder, &DigiPluginFolder})
+        AddComparablePath(Places, *Folder);
+    std::string Stored;
+    if (ReadRegistryString(TRegistryRoot::LocalMachine,
+                           RegistryPath(FormatVersionKey(Earlier.Version.Major, Earlier.Version.Minor)),
+                           VstFolderValue, Stored))
+        AddComparablePath(Places, Stored);
+    for (size_t I = 0; I < Folders.size(); ++I)
+        AddComparablePath(Places, ExpandFolders(FolderValue(I), nullptr));
+    const std::string Programs = ProgramsFolder(), Links = RemoveBackslash(ExpandText(ShortcutFolder));
+    if (!Links.empty())
+        AddComparablePath(Places, AddBackslash(Programs) + Links);
+    AddComparablePath(Scope.LinkFolders, Programs);
+    AddComparablePath(Scope.LinkFolders, DesktopFolder());
+    for (std::string& Line : Earlier.Log)
+        if (!Line.empty())
+            (Registered && IsInScope(Line, Scope) ? Uninstaller.EarlierLog : Uninstaller.NotCarried)
+                .push_back(std::move(Line));
+}
 
 int64_t TInstallPlan::CopySize() const
 {
@@ -191,10 +269,8 @@ TInstallPlan TSetupModel::PlanInstall() const
     Uninstaller.Publisher = Publisher;
     Uninstaller.InstallLocation = AddBackslash(ProgramFolder);
     Uninstaller.EstimatedSize = static_cast<uint32_t>((Plan.CopySize() + 1023) / 1024);
-    // The uninstaller that File replaces: the same product's, whose log is
-    // carried on; another's, or a damaged one, hands on nothing.
-    TUninstallerFile Earlier = ReadUninstallerFile(Uninstaller.File);
-    if (Earlier.Readable && Earlier.ProductName == ProductName)
-        Uninstaller.EarlierLog = std::move(Earlier.Log);
+    // The uninstaller that File replaces: the same product's hands on its
+    // log; another's, or a damaged one, nothing.
+    PlanCarry(Plan);
     return Plan;
 }

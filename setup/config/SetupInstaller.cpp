@@ -8,8 +8,8 @@
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "common/TextUtils.h"
-#include "data/ProgramMarks.h"
 #include "data/UninstallData.h"
+#include "data/Uninstaller.h"
 
 #include <windows.h>
 
@@ -180,28 +180,22 @@ TUninstallerFile TSetupInstaller::ReadUninstallerFile(const std::string& Path) c
     File.Exists = PathExists(Path);
     if (!File.Exists)
         return File;
-    std::unique_ptr<TFileStream> Opened;
-    try {
-        Opened = std::make_unique<TFileStream>(Path, FileMode::OpenRead);
-    } catch (const EFOpenError&) {
-        File.Held = true;
+    // Damaged, or no uninstaller of ours: not one to replace either.
+    UninstallData::TRecord Record;
+    const TUninstallerData Found = ReadUninstallerData(Path, Record);
+    File.Held = Found == TUninstallerData::Held;
+    if (Found != TUninstallerData::Read)
         return File;
-    }
-    TFileStream& Program = *Opened;
-    try {
-        const ProgramMarks::TMarks Marks = ProgramMarks::Read(Program);
-        if (!Marks.Uninstaller || !Marks.CarriesData())
-            return File;
-        Program.SetPosition(Marks.DataOffset);
-        const UninstallData::TRecord Record = UninstallData::Read(Program);
-        File.ProductName.assign(Record.ExtraData.begin(), Record.ExtraData.end());
-        File.Version = Record.Version;
-        File.Log = Record.Log;
-        File.Readable = true;
-    } catch (const Exception&) {
-        // Damaged, or no uninstaller of ours: not one to replace either.
-    }
+    File.ProductName.assign(Record.ExtraData.begin(), Record.ExtraData.end());
+    File.Version = Record.Version;
+    File.Log = std::move(Record.Log);
+    File.Readable = true;
     return File;
+}
+
+void TSetupInstaller::ReadUninstallList(TStringList& Names, TStringList& Commands) const
+{
+    ListUninstallEntries(Names, Commands);
 }
 
 bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const

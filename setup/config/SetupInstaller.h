@@ -75,6 +75,7 @@ protected:
     std::string DesktopFolder() const override;
     bool CurrentUserName(std::string& Name) const override;
     TUninstallerFile ReadUninstallerFile(const std::string& Path) const override;
+    void ReadUninstallList(TStringList& Names, TStringList& Commands) const override;
 };
 
 // HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.

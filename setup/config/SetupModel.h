@@ -190,6 +190,12 @@ protected:
     // items, the version key, the folders and the earlier installation.
     void CompleteConstruction();
 
+    // What the uninstaller of Plan, which replaces the same product's, hands
+    // on (InstallPlan.cpp): the lines of the earlier log to carry and those
+    // left out, and the folders that other registered uninstallers of ours
+    // created.
+    void PlanCarry(TInstallPlan& Plan) const;
+
     // What the model asks of the system.
     virtual TStringList LoadBundleInfoLines() = 0;
     // A string value; false when the key or value is missing, unreadable or no string.
@@ -211,4 +217,8 @@ protected:
     virtual std::string DesktopFolder() const = 0;
     virtual bool CurrentUserName(std::string& Name) const = 0;
     virtual TUninstallerFile ReadUninstallerFile(const std::string& Path) const = 0;
+    // The entries of Windows' list of installed programs under
+    // HKEY_LOCAL_MACHINE: each key's name, and the command of its
+    // UninstallString without the quotes around it.
+    virtual void ReadUninstallList(TStringList& Names, TStringList& Commands) const = 0;
 };

@@ -1,5 +1,6 @@
 #include "EarlierLog.h"
 
+#include "LogScope.h"
 #include "common/TextUtils.h"
 
 namespace {
@@ -27,15 +28,6 @@ bool IsInside(const std::string& Line, const std::string& Folder)
 {
     return IsKnownLine(Line) && IsOnDisk(static_cast<TLogKind>(Line[0])) &&
            Named(Line).compare(0, Folder.size(), Folder) == 0;
-}
-
-// Where Name stands in Names, or Names.size().
-size_t IndexOf(const TLogLines& Names, const std::string& Name)
-{
-    size_t I = 0;
-    while (I < Names.size() && Names[I] != Name)
-        ++I;
-    return I;
 }
 
 }  // namespace
@@ -75,4 +67,12 @@ void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
         Names.insert(Names.begin() + At, Name);
     }
     Log.insert(Log.end(), Last.begin(), Last.end());
+}
+
+void MarkCreatedFolders(TLogLines& Log, const TLogLines& Created)
+{
+    for (std::string& Line : Log)
+        if (!Line.empty() && Line[0] == lkExistingFolder &&
+            IndexOf(Created, ComparablePath(Line.substr(1))) < Created.size())
+            Line[0] = lkFolder;
 }

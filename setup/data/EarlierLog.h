@@ -13,3 +13,9 @@
 // folder that Log found existing ('E') but that the earlier installation
 // created ('D', 'T') takes the earlier kind, so it goes when it is empty.
 void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier);
+
+// Gives the kind 'D' to each line of Log that names a folder found existing
+// ('E') that another registered installation created: Created holds the
+// comparable paths of such folders. A folder that installations of ours
+// share then goes, once empty, with whichever uninstaller runs last.
+void MarkCreatedFolders(TLogLines& Log, const TLogLines& Created);

@@ -31,3 +31,13 @@ inline std::string LogLine(TLogKind Kind, const std::string& Text)
 }
 
 using TLogLines = std::vector<std::string>;
+
+// Where Line stands in Lines, or Lines.size(). A log holds a few thousand
+// lines at most: a linear search does.
+inline size_t IndexOf(const TLogLines& Lines, const std::string& Line)
+{
+    size_t I = 0;
+    while (I < Lines.size() && Lines[I] != Line)
+        ++I;
+    return I;
+}

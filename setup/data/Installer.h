@@ -48,6 +48,8 @@ public:
     int32_t EntriesStart = 0;
     int32_t FileDate = 0;
     TLogLines Log;
+    // The lines of the earlier log that WriteUninstaller left out.
+    TLogLines NotCarried;
     IExtractProgress* OnProgress = nullptr;
     // Bytes of the files extracted, or passed over, by ExtractFolder so far.
     int64_t BytesDone = 0;
@@ -75,8 +77,9 @@ public:
     // once it is saved.
     void CreateShortcut(const std::string& LinkFile, const std::string& Target);
     // Writes Entry.File as a copy of the running program marked as
-    // uninstaller, followed by the uninstall data (the log so far with what
-    // of the earlier log is still there, Version and ExtraData), then
+    // uninstaller, followed by the uninstall data (the log so far, with
+    // Entry's created folders marked, and what of the earlier log to carry
+    // is still there; Version and ExtraData), then
     // registers it with Windows under KeyName, replacing every earlier
     // registration of the same file. File errors escape before the registry
     // is touched; registry errors are ignored.

@@ -1,44 +1,64 @@
 #include "OwnableKeys.h"
 
-#include <cstring>
-
 namespace {
 
-// Whether the levels of Path (as IsOwnableRegistryKey writes it) begin with
-// those of Prefix.
-bool StartsWithLevels(const std::string& Path, const char* Prefix)
-{
-    const size_t Length = std::strlen(Prefix);
-    return Path.compare(0, Length, Prefix) == 0 && (Path.size() == Length || Path[Length] == '\\');
-}
+// Software\Wow6432Node\..., which a 32-bit program sees as Software\...
+constexpr std::string_view Redirected = "software\\wow6432node\\";
+constexpr std::string_view Software = Redirected.substr(0, 9);
 
 }  // namespace
 
-bool IsOwnableRegistryKey(const std::string& Key)
+std::string ComparableKey(const std::string& Key)
 {
-    // Lower case, one backslash between levels and none outside them.
     std::string Path;
-    bool Separated = false;
+    bool InLevel = false;
     for (char C : Key) {
         if (C == '\\') {
-            Separated = !Path.empty();
+            if (InLevel)
+                Path += '\\';
+            InLevel = false;
             continue;
         }
-        if (Separated)
-            Path += '\\';
-        Separated = false;
+        InLevel = true;
         Path += C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
     }
-    // A 32-bit program sees the same keys there.
-    if (StartsWithLevels(Path, "software\\wow6432node"))
-        Path.erase(std::strlen("software"), std::strlen("\\wow6432node"));
-    if (Path.find('\\') == std::string::npos)
+    if (InLevel)
+        Path += '\\';
+    if (IsAtOrBelow(Path, Redirected))
+        Path.erase(Software.size(), Redirected.size() - Software.size());
+    return Path;
+}
+
+std::string UninstallEntryKey(const std::string& Name)
+{
+    std::string Key = "\\";
+    Key += UninstallListKey;
+    Key += '\\';
+    Key += Name;
+    return Key;
+}
+
+bool IsAtOrBelow(const std::string& Path, std::string_view Parent)
+{
+    return !Parent.empty() && Path.compare(0, Parent.size(), Parent) == 0;
+}
+
+bool IsOwnableRegistryKey(const std::string& Key, const TLogLines& OwnRegistrations)
+{
+    const std::string Path = ComparableKey(Key);
+    if (Path.size() <= Software.size() || !IsAtOrBelow(Path, Software))
         return false;
-    const char* const Uninstall = "software\\microsoft\\windows\\currentversion\\uninstall";
-    if (StartsWithLevels(Path, Uninstall))
-        return Path.size() > std::strlen(Uninstall);
-    for (const char* System : {"software\\microsoft", "software\\classes", "software\\policies"})
-        if (StartsWithLevels(Path, System))
+    const std::string_view List = "software\\microsoft\\windows\\currentversion\\uninstall\\";
+    if (IsAtOrBelow(Path, List)) {
+        for (const std::string& Name : OwnRegistrations) {
+            const std::string Own = ComparableKey(Name);
+            if (!Own.empty() && Path.compare(List.size(), Own.size(), Own) == 0)
+                return true;
+        }
+        return false;
+    }
+    for (const std::string_view System : {"software\\microsoft\\", "software\\classes\\", "software\\policies\\"})
+        if (IsAtOrBelow(Path, System))
             return false;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "UninstallData.h"
 
+#include "ProgramMarks.h"
 #include "SetupDataReader.h"
 
 #include "common/Exceptions.h"
@@ -96,6 +97,16 @@ TRecord Read(TStream& Stream)
         Stream.ReadBuffer(Record.ExtraData.data(), Record.ExtraData.size());
     }
     return Record;
+}
+
+bool ReadCarried(TStream& Program, TRecord& Record)
+{
+    const ProgramMarks::TMarks Marks = ProgramMarks::Read(Program);
+    if (!Marks.Uninstaller || !Marks.CarriesData())
+        return false;
+    Program.SetPosition(Marks.DataOffset);
+    Record = Read(Program);
+    return true;
 }
 
 TLogLines SplitLines(const std::string& Text)

@@ -31,6 +31,11 @@ void Write(TStream& Stream, const TProgramVersion& Version, const TLogLines& Log
 // record and EReadError when the data is shorter than its lengths say.
 TRecord Read(TStream& Stream);
 
+// The record that the uninstaller program image at the start of Program
+// carries; false when it is no uninstaller carrying its data. Damaged data
+// raises as Read does.
+bool ReadCarried(TStream& Program, TRecord& Record);
+
 // Splits text into lines at CR LF, a lone CR and a lone LF; a final line
 // break adds no empty line.
 TLogLines SplitLines(const std::string& Text);

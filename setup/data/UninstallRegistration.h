@@ -17,6 +17,13 @@ struct TUninstallRegistration {
     std::string Publisher;
     std::string InstallLocation;
     uint32_t EstimatedSize = 0;  // KiB
-    // The log of the same product's uninstaller that File replaces.
+    // Of the log of the same product's uninstaller that File replaces, the
+    // lines that an installation of this product writes, carried on; the
+    // rest, or the whole log when no installation of this product
+    // registered that uninstaller, is left out.
     TLogLines EarlierLog;
+    TLogLines NotCarried;
+    // Folders that other registered installations created (comparable
+    // paths): where this one finds them existing, it takes the created mark.
+    TLogLines CreatedFolders;
 };

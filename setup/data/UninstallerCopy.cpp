@@ -2,9 +2,10 @@
 #include "Installer.h"
 
 #include "EarlierLog.h"
+#include "OwnableKeys.h"
 #include "ProgramMarks.h"
 #include "UninstallData.h"
-#include "common/FileSystem.h"
+#include "Uninstaller.h"
 #include "common/PathUtils.h"
 #include "common/PeImage.h"
 #include "common/ProgramFile.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-const char* const UninstallKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
 void CopyBytes(TStream& From, TStream& To, int64_t Count)
 {
     std::vector<uint8_t> Buffer(64 * 1024);
@@ -30,42 +29,15 @@ void CopyBytes(TStream& From, TStream& To, int64_t Count)
     }
 }
 
-std::string Unquoted(const std::string& Text)
-{
-    if (Text.size() >= 2 && Text.front() == '"' && Text.back() == '"')
-        return Text.substr(1, Text.size() - 2);
-    return Text;
-}
-
 // Earlier installations into the same folder registered the same file,
 // perhaps under another name.
 void RemoveRegistrationsOf(const std::string& FileName)
 {
-    TRegistry Uninstall(HKEY_LOCAL_MACHINE);
-    if (!Uninstall.OpenKeyReadOnly(UninstallKey))
-        return;
-    for (const std::string& Name : Uninstall.GetKeyNames()) {
-        TRegistry Entry(HKEY_LOCAL_MACHINE);
-        std::string Command;
-        if (Entry.OpenKeyReadOnly(UninstallKey + Name) &&
-            Entry.ReadString("UninstallString", Command) &&
-            SameTextAscii(Unquoted(Command), FileName)) {
-            Entry.CloseKey();
-            Entry.DeleteKey(UninstallKey + Name);
-        }
-    }
-}
-
-// Whether the file, folder or key that a log line names exists.
-bool StillThere(const std::string& Line)
-{
-    const std::string Text = Line.substr(1);
-    if (IsOnDisk(static_cast<TLogKind>(Line[0])))
-        return PathExists(Text);
-    const HKEY Root = Line[0] == lkUserKey ? HKEY_CURRENT_USER
-                      : Line[0] == lkClassesKey ? HKEY_CLASSES_ROOT
-                                                : HKEY_LOCAL_MACHINE;
-    return TRegistry(Root).OpenKeyReadOnly(Text);
+    TLogLines Names, Commands;
+    ListUninstallEntries(Names, Commands);
+    for (size_t I = 0; I < Names.size(); ++I)
+        if (SameTextAscii(Commands[I], FileName))
+            TRegistry(HKEY_LOCAL_MACHINE).DeleteKey(UninstallEntryKey(Names[I]));
 }
 
 void WriteEntryText(TRegistry& Entry, const char* Name, const std::string& Value)
@@ -79,12 +51,15 @@ void WriteEntryText(TRegistry& Entry, const char* Name, const std::string& Value
 void TInstaller::WriteUninstaller(const TUninstallRegistration& Entry)
 {
     const std::string& FileName = Entry.File;
-    AddLogItem(lkMachineKey, UninstallKey + Entry.KeyName);
+    const std::string Key = UninstallEntryKey(Entry.KeyName);
+    AddLogItem(lkMachineKey, Key);
+    MarkCreatedFolders(Log, Entry.CreatedFolders);
     TLogLines Earlier;
     for (const std::string& Line : Entry.EarlierLog)
-        if (!Line.empty() && StillThere(Line))
+        if (!Line.empty() && LoggedItemExists(Line))
             Earlier.push_back(Line);
     CarryEarlierLog(Log, Earlier);
+    NotCarried = Entry.NotCarried;
     {
         TReplacingFile File(FileName);
         TFileStream& Copy = File.Stream();
@@ -109,7 +84,7 @@ void TInstaller::WriteUninstaller(const TUninstallRegistration& Entry)
     }
     RemoveRegistrationsOf(FileName);
     TRegistry Registration(HKEY_LOCAL_MACHINE);
-    if (!Registration.OpenKey(UninstallKey + Entry.KeyName, true))
+    if (!Registration.OpenKey(Key, true))
         return;
     const std::string Command = "\"" + FileName + "\"";
     Registration.WriteString("DisplayName", Entry.DisplayName);

@@ -134,28 +134,14 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
             Log.Add("Item: " + Item->Name);
 }
 
-// What the run wrote, as its install log records it.
+// What the run wrote, as its install log records it, and what it left out
+// of an earlier uninstaller's log.
 void LogWritten(TSilentLog& Log, const TInstaller& Installer)
 {
-    static const struct {
-        TLogKind Kind;
-        const char* Text;
-    } Kinds[] = {{lkFile, "File "},
-                 {lkFolder, "Folder "},
-                 {lkTree, "Folder "},
-                 {lkExistingFolder, "Existing folder "},
-                 {lkMachineKey, "Key HKEY_LOCAL_MACHINE"},
-                 {lkUserKey, "Key HKEY_CURRENT_USER"},
-                 {lkClassesKey, "Key HKEY_CLASSES_ROOT"}};
     for (const std::string& Line : Installer.Log)
-        for (const auto& Kind : Kinds)
-            if (!Line.empty() && Line[0] == Kind.Kind) {
-                std::string Path = Line.substr(1);
-                // A key, logged as written in Setup.ini, gets one backslash after its root.
-                if (!IsOnDisk(Kind.Kind))
-                    Path.replace(0, Path.find_first_not_of('\\'), "\\");
-                Log.Add(Kind.Text + Path);
-            }
+        Log.Add(LoggedItem(Line));
+    for (const std::string& Line : Installer.NotCarried)
+        Log.Add("Not carried: " + LoggedItem(Line));
 }
 
 int Install(TSilentLog& Log, const TCommandLine& Line)

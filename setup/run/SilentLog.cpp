@@ -38,3 +38,25 @@ void TSilentLog::Add(const std::string& Line)
     Text += "\r\n";
     FFile->WriteBuffer(Text.data(), Text.size());
 }
+
+std::string LoggedItem(const std::string& Line)
+{
+    static const char Kinds[] = {lkFile,       lkFolder,  lkTree,      lkExistingFolder,
+                                 lkMachineKey, lkUserKey, lkClassesKey};
+    static const char* const Texts[] = {"File ",
+                                        "Folder ",
+                                        "Folder ",
+                                        "Existing folder ",
+                                        "Key HKEY_LOCAL_MACHINE\\",
+                                        "Key HKEY_CURRENT_USER\\",
+                                        "Key HKEY_CLASSES_ROOT\\"};
+    const void* Kind = Line.empty() ? nullptr : std::memchr(Kinds, Line[0], sizeof Kinds);
+    if (!Kind)
+        return Line;
+    std::string Item = Texts[static_cast<const char*>(Kind) - Kinds];
+    // A key, logged as written in Setup.ini, gets one backslash after its root.
+    const size_t From = IsOnDisk(static_cast<TLogKind>(Line[0])) ? 1 : Line.find_first_not_of('\\', 1);
+    if (From != std::string::npos)
+        Item.append(Line, From);
+    return Item;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/Stream.h"
+#include "data/InstallLog.h"
 
 #include <memory>
 #include <string>
@@ -21,3 +22,8 @@ public:
 private:
     std::unique_ptr<TFileStream> FFile;
 };
+
+// What an install log line names, as the silent logs write it: "File C:\...",
+// "Folder C:\...\", "Key HKEY_LOCAL_MACHINE\Software\...". A line of no
+// known kind is given as it is.
+std::string LoggedItem(const std::string& Line);

@@ -29,8 +29,11 @@ int Uninstall(TSilentLog& Log)
         return ecNoRights;
     }
     Log.Add("Removing " + Product);
-    const bool Complete = Uninstaller->Uninstaller->Uninstall();
-    Uninstaller->Uninstaller->DeleteSelf();
+    TUninstaller& Replay = *Uninstaller->Uninstaller;
+    const bool Complete = Replay.Uninstall();
+    Replay.DeleteSelf();
+    for (const std::string& Note : Replay.Notes)
+        Log.Add(Note);
     Log.Add(Complete ? LoadResString(SUninstallComplete)
                      : ReplaceFirst(LoadResString(SUninstallIncomplete), "%s", Product));
     return Complete ? ecSuccess : ecNotAllRemoved;

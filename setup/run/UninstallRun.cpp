@@ -1,21 +1,21 @@
 #include "UninstallRun.h"
 
 #include "SelfDeleteBatch.h"
+#include "SilentLog.h"
 
 #include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Registry.h"
+#include "common/ShellUtils.h"
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
-#include "data/OwnableKeys.h"
+#include "data/LogScope.h"
 #include "data/Uninstaller.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
-
-#include <set>
 
 #include <windows.h>
 
@@ -24,6 +24,62 @@ namespace {
 std::string FormatWith(const std::string& Format, const std::string& Value)
 {
     return ReplaceFirst(Format, "%s", Value);
+}
+
+// Folders that hosts and Windows own, never removed, also where an
+// installation created them: the shell folders, and the plug-in folders
+// that hosts look in. A VST 2 folder chosen for an installation existed
+// before it, and stays as every such folder does. Each is a shell folder,
+// given by the digit of its TSpecialFolder, and the path below it.
+const char* const KeptFolders[] = {
+    "0", "1", "2", "3",  // the desktop, documents, the Start menu's Programs, application data
+    "4", "4\\VSTPlugins", "4\\Steinberg\\VSTPlugins",  // Program Files
+    "5", "5\\VST2", "5\\VST3", "5\\CLAP", "5\\Steinberg\\VST2", "5\\Avid\\Audio\\Plug-Ins",
+    "5\\Digidesign\\DAE\\Plug-Ins",  // Common Files
+};
+static_assert(sfDesktop == 0 && sfMyDocuments == 1 && sfPrograms == 2 && sfAppData == 3 && sfProgramFiles == 4 &&
+              sfCommonFiles == 5);
+
+// This machine as the replay sees it: its kept folders, the entries of the
+// list of installed programs that start this uninstaller, and the logs of
+// the other uninstallers of ours there.
+TReplayScope MachineScope()
+{
+    TReplayScope Scope;
+    Scope.OwnFolder = ComparablePath(ExeFolder());
+    for (const char* Kept : KeptFolders)
+        AddComparablePath(Scope.KeptFolders, GetSpecialFolder(static_cast<TSpecialFolder>(Kept[0] - '0')) + (Kept + 1));
+    const std::string Own = ComparablePath(ProgramFileName());
+    TLogLines Names, Commands;
+    ListUninstallEntries(Names, Commands);
+    for (size_t I = 0; I < Names.size(); ++I) {
+        // A command with arguments, or no full path, starts no uninstaller of ours.
+        const std::string Program = ComparablePath(Commands[I]);
+        UninstallData::TRecord Record;
+        if (Program.empty())
+            continue;
+        if (Program == Own)
+            Scope.OwnRegistrations.push_back(Names[I]);
+        else if (ReadUninstallerData(Commands[I], Record) == TUninstallerData::Read)
+            for (const std::string& Line : Record.Log)
+                if (Line.size() > 1 && IsOnDisk(static_cast<TLogKind>(Line[0])))
+                    AddComparablePath(Scope.Shared, Line.substr(1));
+    }
+    return Scope;
+}
+
+// Whether the call that just failed found nothing to remove.
+bool AlreadyGone()
+{
+    const DWORD Error = GetLastError();
+    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND;
+}
+
+void AddNote(TLogLines& Notes, const char* What, const std::string& Line)
+{
+    std::string Note = What;
+    Note += LoggedItem(Line);
+    Notes.push_back(std::move(Note));
 }
 
 }  // namespace
@@ -56,7 +112,6 @@ void TSetupUninstaller::Run(HWND Owner)
 
 TUninstaller::TUninstaller()
 {
-    DeferredFolders.push_back(ExeFolder());
     UninstallData::TRecord Record = ReadOwnUninstallData();
     Log = std::move(Record.Log);
     Version = Record.Version;
@@ -66,91 +121,62 @@ TUninstaller::TUninstaller()
 bool TUninstaller::Uninstall()
 {
     Failed = false;
-    // A bundle extracts a component line that names no item in every pass:
-    // its files are logged once per pass, and a folder that the first pass
-    // created is logged as existing by the later ones. A line naming a file
-    // or folder already gone in this replay is passed over, so that the
-    // repeat counts as no failure.
-    std::set<std::string> Gone;
+    Notes.clear();
+    const TReplayScope Scope = MachineScope();
+    // What is gone already (deleted by hand, by another uninstaller, or by
+    // an earlier line: a bundle logs a file once per pass) counts as
+    // removed.
     for (auto Line = Log.rbegin(); Line != Log.rend(); ++Line) {
-        if (Line->empty())
-            continue;
-        const auto Kind = static_cast<TLogKind>((*Line)[0]);
-        const std::string Path = Line->substr(1);
-        const bool OnDisk = IsOnDisk(Kind);
-        // The install run logs full paths only. Any other line would be taken
-        // relative to the folder the uninstaller happens to run in (a tree
-        // line without a path would empty it): it is never replayed, and
-        // counts as an item not removed (a folder that existed before never
-        // counts).
-        if (OnDisk && !IsAbsolutePath(Path)) {
-            if (Kind != lkExistingFolder)
-                CheckResult(false);
-            continue;
+        const TReplayAction Action = ReplayAction(*Line, Scope);
+        const std::string Path = Line->empty() ? std::string() : Line->substr(1);
+        bool Gone = true;
+        switch (Action) {
+        case TReplayAction::Refuse:
+            Gone = !LoggedItemExists(*Line);
+            break;
+        case TReplayAction::RemoveFile:
+            Gone = DeleteFileA(Path.c_str()) || AlreadyGone();
+            break;
+        case TReplayAction::RemoveFolder:
+            Gone = RemoveFolder(Path, Scope);
+            break;
+        case TReplayAction::EmptyFolder:
+            Gone = EmptyFolder(Path, Scope);
+            break;
+        case TReplayAction::DeleteKey:
+            Gone = TRegistry(LogKeyRoot((*Line)[0])).DeleteKey(Path) || !LoggedItemExists(*Line);
+            break;
+        default:
+            break;
         }
-        if (OnDisk && Gone.count(Path))
-            continue;
-        switch (Kind) {
-        case lkClassesKey: DeleteRegistryKey(HKEY_CLASSES_ROOT, Path); break;
-        case lkFolder: RemoveFolder(Path); break;
-        case lkExistingFolder: RemoveExistingFolder(Path); break;
-        case lkFile: DeleteLoggedFile(Path); break;
-        case lkMachineKey: DeleteRegistryKey(HKEY_LOCAL_MACHINE, Path); break;
-        case lkTree: RemoveFolderFiles(Path); break;
-        case lkUserKey: DeleteRegistryKey(HKEY_CURRENT_USER, Path); break;
-        default: break;
+        if (!Gone) {
+            Failed = true;
+            AddNote(Notes, Action == TReplayAction::Refuse ? "Passed over: " : "Not removed: ", *Line);
         }
-        if (OnDisk && !PathExists(Path))
-            Gone.insert(Path);
     }
     return !Failed;
 }
 
-void TUninstaller::CheckResult(bool Succeeded)
+bool TUninstaller::RemoveFolder(const std::string& Path, const TReplayScope& Scope)
 {
-    if (!Succeeded)
-        Failed = true;
-}
-
-void TUninstaller::DeleteLoggedFile(const std::string& Path)
-{
-    CheckResult(DeleteFileA(Path.c_str()) != 0);
-}
-
-void TUninstaller::RemoveFolder(const std::string& Path)
-{
-    // The running program's folder and its parents cannot go while it runs.
-    const std::string Own = ExeFolder();
-    if (DirectoryExists(Path) && Path.size() <= Own.size() &&
-        CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Path.data(), static_cast<int>(Path.size()),
-                       Own.data(), static_cast<int>(Path.size())) == CSTR_EQUAL) {
+    // The running program's folder and those above it cannot go while it
+    // runs: the batch file removes them, once empty.
+    const std::string Folder = ComparablePath(Path);
+    if (IsAtOrBelow(Scope.OwnFolder, Folder) && DirectoryExists(Path)) {
         DeferredFolders.push_back(Path);
-        return;
+        return true;
     }
-    CheckResult(RemoveDirectoryA(Path.c_str()) != 0);
+    return RemoveDirectoryA(Path.c_str()) || AlreadyGone() || HoldsShared(Folder, Scope);
 }
 
-void TUninstaller::RemoveExistingFolder(const std::string& Path)
-{
-    RemoveDirectoryA(Path.c_str());
-}
-
-void TUninstaller::RemoveFolderFiles(const std::string& Path)
+bool TUninstaller::EmptyFolder(const std::string& Path, const TReplayScope& Scope)
 {
     const std::string Folder = AddBackslash(Path);
     TFileEnumerator Files(Folder + "*.*", faAnyFile);
     while (Files.Next())
         if (!Files.HasAttribute(faDirectory))
             DeleteFileA((Folder + Files.Name()).c_str());
-    RemoveFolder(Path);
-}
-
-void TUninstaller::DeleteRegistryKey(HKEY Root, const std::string& Key)
-{
-    // A damaged log must not take keys that no installation owns.
-    if (!IsOwnableRegistryKey(Key))
-        return;
-    TRegistry(Root).DeleteKey(Key);
+    return RemoveFolder(Path, Scope);
 }
 
 void TUninstaller::DeleteSelf()

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct TReplayScope;
+
 // The replay of the running uninstaller copy's install log.
 class TUninstaller {
 public:
@@ -23,21 +25,25 @@ public:
     bool Failed = false;
     std::vector<uint8_t> ExtraData;  // empty: none
     TLogLines Log;
-    // Folders left to the batch file; the program's own folder comes first.
+    // Folders left to the batch file: the program's own and those above it.
     TLogLines DeferredFolders;
+    // What the last replay has to tell, a line each: every item that stayed,
+    // not removed, or passed over as one that no installation writes.
+    TLogLines Notes;
     TProgramVersion Version;
 
-    // Replays the log backwards; true when every counted step succeeded.
+    // Replays the log backwards; true when nothing that the log names and
+    // the replay should have removed is left.
     bool Uninstall();
     // Writes and starts the hidden batch file that deletes the program once
     // it has ended, then the deferred folders.
     void DeleteSelf();
-    void DeleteLoggedFile(const std::string& Path);
-    void RemoveFolder(const std::string& Path);
-    void RemoveExistingFolder(const std::string& Path);
-    void RemoveFolderFiles(const std::string& Path);
-    void DeleteRegistryKey(HKEY Root, const std::string& Key);
-    void CheckResult(bool Succeeded);
+
+private:
+    // Each true when the folder is gone, is left to the batch file, or
+    // holds what another registered installation installed.
+    bool RemoveFolder(const std::string& Path, const TReplayScope& Scope);
+    bool EmptyFolder(const std::string& Path, const TReplayScope& Scope);
 };
 
 class TSetupUninstaller {

@@ -45,4 +45,15 @@ TEST(EarlierLog, Carried)
     }
 }
 
+// Folders that another registered installation created take the created
+// mark where this one found them existing; nothing else changes.
+TEST(EarlierLog, CreatedFoldersMarked)
+{
+    TLogLines Log = {"EC:\\P\\", "EC:\\P\\Brindle\\", "DC:\\P\\Brindle\\Echo 2\\", "Ec:\\p\\brindle\\shared",
+                     "FC:\\P\\Brindle\\x.txt", "U\\Software\\Brindle", "ERelative\\"};
+    MarkCreatedFolders(Log, {"c:\\p\\brindle\\", "c:\\p\\brindle\\shared\\", "c:\\p\\brindle\\x.txt\\"});
+    EXPECT_EQ(Log, (TLogLines{"EC:\\P\\", "DC:\\P\\Brindle\\", "DC:\\P\\Brindle\\Echo 2\\", "Dc:\\p\\brindle\\shared",
+                              "FC:\\P\\Brindle\\x.txt", "U\\Software\\Brindle", "ERelative\\"}));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "common/TextUtils.h"
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
+#include "data/OwnableKeys.h"
 
 #include <map>
 #include <set>
@@ -87,6 +88,24 @@ protected:
     {
         const auto U = Uninstallers.find(Path);
         return U == Uninstallers.end() ? TUninstallerFile() : U->second;
+    }
+
+    // The list of installed programs: the sub keys of the list's key in
+    // Registry and SubKeys, with their UninstallString.
+    void ReadUninstallList(TStringList& Names, TStringList& Commands) const override
+    {
+        const std::string List = At(TRegistryRoot::LocalMachine, UninstallListKey);
+        const auto K = SubKeys.find(List);
+        if (K == SubKeys.end())
+            return;
+        for (const std::string& Name : K->second) {
+            std::string Command;
+            if (ReadRegistryString(TRegistryRoot::LocalMachine, List.substr(2) + "\\" + Name, "UninstallString",
+                                   Command)) {
+                Names.push_back(Name);
+                Commands.push_back(Unquoted(Command));
+            }
+        }
     }
 
 public:

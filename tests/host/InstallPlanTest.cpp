@@ -249,38 +249,124 @@ TEST(InstallPlan, LibraryCallsAndUninstaller)
     EXPECT_EQ(Unnamed.Uninstaller.DisplayName, "Echo 2");
 }
 
-// An uninstaller of Product in the destination, with a log.
-void EarlierUninstaller(TFakeModel& M, const char* Product)
-{
-    TUninstallerFile& File = M.Uninstallers[Dest + "\\Uninst.exe"];
-    File.Exists = File.Readable = true;
-    File.ProductName = Product;
-    File.Log = {"FC:\\Vst\\Echo.dll"};
-}
-
-// The entry in the list of programs, and the log of the same product's
-// uninstaller that the new one replaces.
+// The entry in the list of programs.
 TEST(InstallPlan, UninstallerEntry)
 {
     const struct {
         TConfiguration Configuration;
         const char* Publisher;
         uint32_t EstimatedSize;
-        TLines EarlierLog;
     } Cases[] = {
         // 100 + 3 x 20 bytes round up to 1 KiB.
-        {{"first installation", "Publisher=Brindle Audio\n" + PluginComponents, "", Defaults}, "Brindle Audio", 1, {}},
-        {{"over the same product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Echo"); }},
-         "", 0, {"FC:\\Vst\\Echo.dll"}},
-        {{"over another product", "", "", [](TFakeModel& M) { EarlierUninstaller(M, "Brindle Reverb"); }},
-         "", 0, {}},
+        {{"with a publisher", "Publisher=Brindle Audio\n" + PluginComponents, "", Defaults}, "Brindle Audio", 1},
+        {{"without", "", "", Defaults}, "", 0},
     };
     for (const auto& C : Cases) {
         const TUninstallRegistration Entry = PlanOf(C.Configuration).Uninstaller;
         EXPECT_EQ(Entry.Publisher, C.Publisher) << C.Configuration.Name;
         EXPECT_EQ(Entry.EstimatedSize, C.EstimatedSize) << C.Configuration.Name;
-        EXPECT_EQ(Entry.EarlierLog, C.EarlierLog) << C.Configuration.Name;
     }
+}
+
+const std::string ListKey = "M\\software\\microsoft\\windows\\currentversion\\uninstall";
+
+// An entry in the list of installed programs that starts Program.
+void Register(TFakeModel& M, const std::string& Name, const std::string& Program)
+{
+    M.SubKeys[ListKey].push_back(Name);
+    M.Registry[ListKey + "\\" + LowerCaseAscii(Name)]["UninstallString"] = Program;
+}
+
+// An uninstaller of Product at Path, with Log.
+void PlaceUninstaller(TFakeModel& M, const std::string& Path, const char* Product, const TLines& Log)
+{
+    TUninstallerFile& File = M.Uninstallers[Path];
+    File.Exists = File.Readable = true;
+    File.ProductName = Product;
+    File.Version.SetAsString("2.00");
+    File.Log = Log;
+}
+
+// Lines that an installation of the product writes, with the VST 2 folder
+// that 2.00 stored and the [Folders] folder, and lines that no installation
+// of it writes, as a planted uninstaller would hold them.
+const TLines OwnLines = {
+    "EC:\\Program Files\\", "DC:\\Program Files\\Brindle\\", "DC:\\Program Files\\Brindle\\Echo 2\\",
+    "FC:\\Program Files\\Brindle\\Echo 2\\Readme.txt", "FC:\\Old Vst\\Echo.dll", "FC:\\VstPlugins\\Echo.dll",
+    "FC:\\Program Files\\Common Files\\VST3\\Echo.vst3", "FC:\\Users\\me\\Start Menu\\Programs\\Echo Readme.lnk",
+    "FC:\\Users\\me\\Documents\\Presets\\Warm.fxp", "U\\Software\\Brindle\\Echo\\2.0",
+    "M\\Software\\Brindle\\Echo\\2.0", "M\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.00"};
+const TLines PlantedLines = {
+    "FC:\\victim\\keep.txt", "TC:\\victimdir", "CVictimClass\\shell", "MSYSTEM\\CurrentControlSet\\Services\\VictimSvc",
+    "UControl Panel\\VictimPrefs", "M\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Reverb 1.10",
+    "FC:\\Users\\me\\Desktop\\Notes.txt", "FC:\\Users\\me\\Start Menu\\Programs\\Other Maker\\Other.lnk", "X?"};
+
+// The log of the uninstaller that the new one replaces: handed on only from
+// one that an installation of this product registered, and only what such
+// an installation writes.
+TEST(InstallPlan, EarlierUninstallerHandsOnWhatTheProductWrote)
+{
+    const std::string File = Dest + "\\Uninst.exe";
+    TLines Everything = OwnLines;
+    Everything.insert(Everything.end(), PlantedLines.begin(), PlantedLines.end());
+    const struct {
+        const char* Name;
+        void (*Machine)(TFakeModel&, const std::string& File);
+        TLines Carried, NotCarried;
+    } Cases[] = {
+        {"registered by an earlier installation",
+         [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echo 2.00", "\"" + File + "\""); },
+         OwnLines, PlantedLines},
+        {"registered without quotes, in other letter case",
+         [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echo 2.00", LowerCaseAscii(File)); },
+         OwnLines, PlantedLines},
+        {"not registered", [](TFakeModel&, const std::string&) {}, {}, Everything},
+        {"registered by another product",
+         [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echoes 1.00", "\"" + File + "\""); },
+         {}, Everything},
+        {"this product's entry starts another file",
+         [](TFakeModel& M, const std::string&) { Register(M, "Brindle Echo 2.00", "\"C:\\Elsewhere\\Uninst.exe\""); },
+         {}, Everything},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\VstPlugins"}};
+        M.SubKeys["M\\software\\brindle\\echo"] = {"2.0"};
+        M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"VstPluginFolder", "C:\\Old Vst"}};
+        PlaceUninstaller(M, File, "Brindle Echo", Everything);
+        C.Machine(M, File);
+        M.Load(MinimalIni + std::string("[Folders]\nPresets=$Documents\\Presets\n"));
+        const TUninstallRegistration Entry = M.PlanInstall().Uninstaller;
+        EXPECT_EQ(Entry.EarlierLog, C.Carried) << C.Name;
+        EXPECT_EQ(Entry.NotCarried, C.NotCarried) << C.Name;
+    }
+    // Another product's uninstaller hands on nothing, nor does it count as left out.
+    TFakeModel M;
+    PlaceUninstaller(M, File, "Brindle Reverb", Everything);
+    Register(M, "Brindle Reverb 1.10", File);
+    M.Load(MinimalIni);
+    EXPECT_EQ(M.PlanInstall().Uninstaller.EarlierLog, TLines{});
+    EXPECT_EQ(M.PlanInstall().Uninstaller.NotCarried, TLines{});
+}
+
+// The folders that other registered uninstallers of ours created: the new
+// installation takes the created mark where it finds them.
+TEST(InstallPlan, FoldersOtherInstallationsCreated)
+{
+    TFakeModel M;
+    const std::string Other = "C:\\Program Files\\Brindle\\Echo 1\\Uninst.exe";
+    PlaceUninstaller(M, Other, "Brindle Echo",
+                     {"EC:\\Program Files\\", "DC:\\Program Files\\Brindle\\", "DC:\\Program Files\\Brindle\\Echo 1\\",
+                      "FC:\\Program Files\\Brindle\\Echo 1\\Readme.txt", "DRelative\\"});
+    // Found by a relative path, as "MsiExec.exe /X{...}" would be: never read.
+    PlaceUninstaller(M, "Relative\\Uninst.exe", "Brindle Echo", {"DC:\\Relative\\"});
+    Register(M, "Brindle Echo 1.00", "\"" + Other + "\"");
+    Register(M, "Relative", "Relative\\Uninst.exe");
+    Register(M, "Installer", "MsiExec.exe /X{1234}");
+    M.SubKeys[ListKey].push_back("No command");
+    M.Load(MinimalIni);
+    EXPECT_EQ(M.PlanInstall().Uninstaller.CreatedFolders,
+              (TLines{"c:\\program files\\brindle\\", "c:\\program files\\brindle\\echo 1\\"}));
 }
 
 }  // namespace

@@ -5,16 +5,7 @@
 MKSETUP=$1
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
-le32() { printf "\\$(printf '%03o' $(($1 & 255)))\\$(printf '%03o' $(($1 >> 8 & 255)))\\$(printf '%03o' $(($1 >> 16 & 255)))\\$(printf '%03o' $(($1 >> 24 & 255)))"; }
-
-# record LOG_TEXT EXTRA [L]: uninstall data of version 2.01 (L defaults to the text's length).
-record() {
-  printf 'KX/UNS/3'; head -c 20 /dev/zero
-  le32 $((0xFFFFFF9C)); le32 1; le32 2; le32 0; le32 1; le32 0; printf '\0'
-  le32 "${3:-$(printf "$1" | wc -c)}"; le32 "$(printf '%s' "$2" | wc -c)"
-  printf "$1"; printf '%s' "$2"
-}
-record 'FC:\\Echo\\Echo.dll\r\nM\\Software\\Brindle\r\nEC:\\Echo\\\r\n' 'Brindle Echo' > "$T/Uninstall.dat"
+uninstall_record 'FC:\\Echo\\Echo.dll\r\nM\\Software\\Brindle\r\nEC:\\Echo\\\r\n' 'Brindle Echo' > "$T/Uninstall.dat"
 
 expect_rc 0 "$MKSETUP" list "$T/Uninstall.dat"
 cat > "$T/want" <<'END'
@@ -45,13 +36,13 @@ expect_rc 1 "$MKSETUP" list "$T/Bare.exe"
 grep -q "reads Uninstall.dat beside it" "$T/err" || fail "bare uninstaller: $(cat "$T/err")"
 
 # Damage: lengths that lie, a wrong signature, a line without kind letter.
-record 'FC:\\x\r\n' '' 2147483647 > "$T/huge.dat"
+uninstall_record 'FC:\\x\r\n' '' 2147483647 > "$T/huge.dat"
 expect_rc 1 "$MKSETUP" list "$T/huge.dat"
 grep -q "read error" "$T/err" || fail "huge log length: $(cat "$T/err")"
-record 'FC:\\x\r\n' '' 4294967295 > "$T/negative.dat"
+uninstall_record 'FC:\\x\r\n' '' 4294967295 > "$T/negative.dat"
 expect_rc 1 "$MKSETUP" verify "$T/negative.dat"
 grep -q "negative log length" "$T/err" || fail "negative log length: $(cat "$T/err")"
-record 'FC:\\x\r\nXC:\\y\r\n' '' > "$T/letter.dat"
+uninstall_record 'FC:\\x\r\nXC:\\y\r\n' '' > "$T/letter.dat"
 expect_rc 0 "$MKSETUP" list "$T/letter.dat"
 expect_rc 1 "$MKSETUP" verify "$T/letter.dat"
 grep -q "line 2 is not a kind letter" "$T/err" || fail "bad letter: $(cat "$T/err")"

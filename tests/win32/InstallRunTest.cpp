@@ -392,12 +392,18 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
 
 }  // namespace
 
-// The replay never deletes a key that no installation could own, as a
-// damaged log line might name.
-TEST(UninstallReplay, KeysNoInstallationOwnsStay)
+// The replay never deletes a key that no installation writes, as a damaged
+// log line might name: outside Software, system keys, classes, another
+// product's entry in the list of installed programs. Those still there
+// count as not removed, and the notes name them.
+TEST(UninstallReplay, KeysNoInstallationWritesStay)
 {
+    const std::string Other = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Test Other";
     SetRegString(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe", "x", "y");
     SetRegString(HKEY_CURRENT_USER, "Brindle Test Top\\Sub", "x", "y");
+    SetRegString(HKEY_CURRENT_USER, "Control Panel\\Brindle Test Prefs", "x", "y");
+    SetRegString(HKEY_CLASSES_ROOT, "BrindleTestClass\\shell", "x", "y");
+    SetRegString(HKEY_LOCAL_MACHINE, Other, "UninstallString", "\"C:\\Brindle Test\\Uninst.exe\"");
     SetRegString(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "x", "y");
     TMemoryStream Data;
     UninstallData::Write(Data, TProgramVersion(), {}, "");
@@ -405,13 +411,29 @@ TEST(UninstallReplay, KeysNoInstallationOwnsStay)
     TUninstaller Uninstaller;
     DeleteFileA((ExeFolder() + "Uninstall.dat").c_str());
     Uninstaller.Log = {"U\\Software\\Policies", "U\\Brindle Test Top", "U\\Software\\Wow6432Node\\",
-                       "U\\Software\\Brindle Test\\Echo\\2.0"};
-    Uninstaller.Uninstall();
+                       "UControl Panel\\Brindle Test Prefs", "CBrindleTestClass\\shell", "CBrindleTestGone",
+                       "M\\" + Other, "U\\Software\\Brindle Test\\Echo\\2.0"};
+    const bool RedirectedKeyExists = RegKeyExists(HKEY_CURRENT_USER, "Software\\Wow6432Node");
+    EXPECT_FALSE(Uninstaller.Uninstall());
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe"));
     EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Brindle Test Top\\Sub"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CURRENT_USER, "Control Panel\\Brindle Test Prefs"));
+    EXPECT_TRUE(RegKeyExists(HKEY_CLASSES_ROOT, "BrindleTestClass\\shell"));
+    EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, Other));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0"));
+    const std::string Refused = "Passed over: Key ";
+    TLogLines Notes = {Refused + "HKEY_LOCAL_MACHINE\\" + Other, Refused + "HKEY_CLASSES_ROOT\\BrindleTestClass\\shell",
+                       Refused + "HKEY_CURRENT_USER\\Control Panel\\Brindle Test Prefs"};
+    if (RedirectedKeyExists)
+        Notes.push_back(Refused + "HKEY_CURRENT_USER\\Software\\Wow6432Node\\");
+    Notes.push_back(Refused + "HKEY_CURRENT_USER\\Brindle Test Top");
+    Notes.push_back(Refused + "HKEY_CURRENT_USER\\Software\\Policies");
+    EXPECT_EQ(Uninstaller.Notes, Notes);
     DeleteRegTree(HKEY_CURRENT_USER, "Software\\Policies\\Brindle Test Probe");
     DeleteRegTree(HKEY_CURRENT_USER, "Brindle Test Top");
+    DeleteRegTree(HKEY_CURRENT_USER, "Control Panel\\Brindle Test Prefs");
+    DeleteRegTree(HKEY_CLASSES_ROOT, "BrindleTestClass");
+    DeleteRegTree(HKEY_LOCAL_MACHINE, Other);
     DeleteRegTree(HKEY_CURRENT_USER, "Software\\Brindle Test");
 }
 

@@ -35,6 +35,7 @@ P=$C/$Programs
 # allowed leftover may stay with it.
 allowed='
 * left key HKEY_(LOCAL_MACHINE|CURRENT_USER)\\Software\\Brindle(\\[^\\]+)?
+* left dir /PROGRAMS/Common Files/VST3
 bundle left (key|value) HKEY_(LOCAL_MACHINE|CURRENT_USER)\\Software\\Brindle\\Bundle Items\\.*
 bundle left file /PROGRAMS/Brindle/Collection 1/called\.txt .*
 '
@@ -46,6 +47,8 @@ bundle left file /PROGRAMS/Brindle/Collection 1/called\.txt .*
 #   never names: they stay for the items' next installation.
 # - Whatever a [CallLibraries] entry point creates is not logged; here the
 #   test library's note beside itself, which keeps its folders.
+# - The VST 3 folder is the hosts': once Setup has created it (in a fresh
+#   prefix, the first case does), it stays.
 # Nothing may go: every folder that existed before holds a file of its own.
 
 # Snapshot lines, below drive_c with "/" as separator, and as regedit

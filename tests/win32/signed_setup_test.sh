@@ -83,5 +83,8 @@ running=
 grep -qx "Uninstallation successfully completed." <(tr -d '\r' <"$T/texts.txt") \
   || fail "Uninst.exe: $(cat "$T/texts.txt")"
 vanishes 30 "$T/Echo"
-[ -z "$(ls -A "$T/vst" "$T/digi")" ] || fail "plug-ins left: $(ls "$T/vst" "$T/digi")"
+# The plug-in folders existed before: they stay, empty.
+for d in vst digi; do
+  [ -d "$T/$d" ] && [ -z "$(ls -A "$T/$d")" ] || fail "the $d folder is gone or not empty: $(ls -A "$T/$d")"
+done
 echo "signed setup: all checks passed"

@@ -2,7 +2,8 @@
 # The uninstaller where things do not go as planned, driven through its boxes:
 # an install that must write Uninst.exe while the earlier one runs, two
 # uninstallers at once, a kept copy started after the uninstall, files the
-# user deleted by hand; and the real Setup.exe with hostile setup data. What
+# user deleted by hand (gone already, which counts as removed); and the real
+# Setup.exe with hostile setup data. What
 # the user had before (a folder with another product's file, own notes)
 # stays in every case.
 # Usage: uninstall_faults_test.sh MKSETUP WINE_RUN INSTALL_PROBE UI_DRIVER SETUP DAMAGED_SETUP WINE_PREFIX
@@ -96,8 +97,8 @@ removed after-running
 echo "ok: running: the uninstaller left in the folder removes everything"
 
 # Two uninstallers at once: the first to be answered removes everything, the
-# second finds it gone and says some items could not be removed; the user
-# keeps a copy of Uninst.exe beside a note and starts it once both are done.
+# second finds it gone, which counts as removed; the user keeps a copy of
+# Uninst.exe beside a note and starts it once both are done.
 install
 mkdir -p "$T/Kept"
 cp "$Dest/Uninst.exe" "$T/Kept/Uninst.exe"
@@ -112,31 +113,31 @@ drive twice wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
 finished first
 finished second
-[ "$(grep -cx "$Complete" "$T/twice.txt")" = 2 ] && [ "$(grep -c "$Incomplete" "$T/twice.txt")" = 1 ] \
+[ "$(grep -cx "$Complete" "$T/twice.txt")" = 2 ] && ! grep -q "$Incomplete" "$T/twice.txt" \
   || fail "twice: $(cat "$T/twice.txt")"
 removed twice
-echo "ok: twice: one complete, one with items it could not remove"
+echo "ok: twice: both complete"
 start kept "$T/Kept/Uninst.exe"
 drive kept wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
 finished kept
-grep -q "$Incomplete" "$T/kept.txt" || fail "kept: $(cat "$T/kept.txt")"
+grep -qx "$Complete" "$T/kept.txt" && ! grep -q "$Incomplete" "$T/kept.txt" || fail "kept: $(cat "$T/kept.txt")"
 vanishes 30 "$T/Kept/Uninst.exe"
 [ "$(cat "$T/Kept/Notes.txt")" = mine ] || fail "kept: the user's note beside the copy lost"
 removed kept
 echo "ok: kept: a copy started afterwards removes nothing more"
 
-# Files the user deleted by hand: the rest goes, and the message says so.
+# Files the user deleted by hand: the rest goes, and the uninstall is complete.
 install
 rm "$Dest/Docs/Manual.txt" "$Dest/Readme.txt"
 start deleted "$Dest/Uninst.exe"
 drive deleted wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
 finished deleted
-grep -q "$Incomplete" "$T/deleted.txt" && grep -q "remove items related to Brindle Twice." "$T/deleted.txt" \
+grep -qx "$Complete" "$T/deleted.txt" && ! grep -q "$Incomplete" "$T/deleted.txt" \
   || fail "deleted: $(cat "$T/deleted.txt")"
 removed deleted
-echo "ok: deleted by hand: the rest removed"
+echo "ok: deleted by hand: the rest removed, complete"
 
 # The real Setup.exe with hostile setup data: its error box, before any
 # page, exit code 0, and nothing written.

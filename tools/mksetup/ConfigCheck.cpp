@@ -189,7 +189,7 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
 
     CheckPicture(Root, PictureRequired, Warnings);
     CheckComponentFolders(Root, Model, Ini, IniFile, Warnings);
-    if (!IsOwnableRegistryKey(Model.RegistryPath(Model.FormatVersionKey(Version.Major, Version.Minor))))
+    if (!IsOwnableRegistryKey(Model.RegistryPath(Model.FormatVersionKey(Version.Major, Version.Minor)), {}))
         Warnings.push_back(WarningAt(At(IniFile, Ini.KeyLineNumber("Setup", "RegistryRoot")),
                                      "[Setup] RegistryRoot \"" + Ini.ReadString("Setup", "RegistryRoot", "") +
                                          "\" lies where the uninstaller never deletes keys: its version keys "

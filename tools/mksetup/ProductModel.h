@@ -54,6 +54,7 @@ protected:
         return true;
     }
     TUninstallerFile ReadUninstallerFile(const std::string&) const override { return {}; }
+    void ReadUninstallList(TStringList&, TStringList&) const override {}
 
 private:
     const TSourceEntry& FRoot;
