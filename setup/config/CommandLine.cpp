@@ -72,7 +72,8 @@ struct TNamedAnswer {
 const TNamedAnswer<TFolderAnswer> FolderOptions[] = {
     {"vst2", &TCommandLine::Vst2}, {"protools", &TCommandLine::ProTools}, {"rtas", &TCommandLine::ProTools}};
 const TNamedAnswer<std::optional<bool>> SwitchOptions[] = {
-    {"vst3", &TCommandLine::Vst3}, {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop}};
+    {"vst3", &TCommandLine::Vst3}, {"clap", &TCommandLine::Clap}, {"aax", &TCommandLine::Aax},
+    {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop}};
 const TNamedAnswer<bool> YesOptions[] = {{"overwrite", &TCommandLine::Overwrite},
                                          {"otherfolder", &TCommandLine::OtherFolder},
                                          {"sharedfolder", &TCommandLine::SharedFolder}};

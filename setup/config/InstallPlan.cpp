@@ -207,7 +207,8 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
     AddComparablePath(Places, ProgramFolder);
     for (const TComponentCopy& Copy : Plan.Copies)
         AddComparablePath(Places, Copy.Destination);
-    for (const std::string* Folder : {&VstPluginFolder, &Vst3PluginFolder, &DigiPluginFolder})
+    for (const std::string* Folder :
+         {&VstPluginFolder, &Vst3PluginFolder, &DigiPluginFolder, &ClapPluginFolder, &AaxPluginFolder})
         AddComparablePath(Places, *Folder);
     std::string Stored;
     if (ReadRegistryString(TRegistryRoot::LocalMachine,

@@ -43,6 +43,19 @@ constexpr std::pair<const char*, std::string TSetupModel::*> NamedFolders[] = {
     {"$Vst3PluginFolder", &TSetupModel::Vst3PluginFolder},
     {"$DigiPluginFolder", &TSetupModel::DigiPluginFolder},
     {"$ApplicationData", &TSetupModel::ApplicationDataFolder},
+    {"$ClapPluginFolder", &TSetupModel::ClapPluginFolder},
+    {"$AaxPluginFolder", &TSetupModel::AaxPluginFolder},
+};
+
+// The folder variables of the plug-in formats that the user may turn off: a
+// text that holds one of a format turned off becomes empty.
+constexpr std::pair<const char*, bool TSetupModel::*> SwitchedFolders[] = {
+    {"$VstPluginFolder", &TSetupModel::VstPluginInstall},
+    {"$Vst3PluginFolder", &TSetupModel::Vst3PluginInstall},
+    {"$Vst3ProgramFolder", &TSetupModel::Vst3PluginInstall},
+    {"$DigiPluginFolder", &TSetupModel::DigiPluginInstall},
+    {"$ClapPluginFolder", &TSetupModel::ClapPluginInstall},
+    {"$AaxPluginFolder", &TSetupModel::AaxPluginInstall},
 };
 
 }  // namespace
@@ -170,10 +183,10 @@ std::string TSetupModel::ExpandText(const std::string& Text) const
 
 std::string TSetupModel::ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const
 {
-    if ((!VstPluginInstall && Contains(Text, "$VstPluginFolder")) ||
-        (!Vst3PluginInstall && (Contains(Text, "$Vst3PluginFolder") || Contains(Text, "$Vst3ProgramFolder"))) ||
-        (!DigiPluginInstall && Contains(Text, "$DigiPluginFolder")) ||
-        (!Item && Contains(Text, "$BundleItem")))
+    for (const auto& [Variable, Install] : SwitchedFolders)
+        if (!(this->*Install) && Contains(Text, Variable))
+            return std::string();
+    if (!Item && Contains(Text, "$BundleItem"))
         return std::string();
 
     std::string R = Text;
@@ -317,12 +330,13 @@ void TSetupModel::CompleteConstruction()
     VersionKey = FormatVersionKey(ProductVersion().Major, ProductVersion().Minor);
     ApplicationDataFolder = AppDataFolder();
     MyDocumentsFolder = DocumentsFolder();
-    VstPluginInstall = Vst3PluginInstall = DigiPluginInstall = true;
+    VstPluginInstall = Vst3PluginInstall = DigiPluginInstall = ClapPluginInstall = AaxPluginInstall = true;
     FindPreviousVersion();
     FindProgramFolder();
     FindDigiPluginFolder();
     FindVstPluginFolder();
     FindVst3PluginFolder();
+    FindModernPluginFolders();
     FindOwnerName();
 }
 
@@ -426,6 +440,15 @@ void TSetupModel::FindVst3PluginFolder()
         Vst3ItemList.clear();
 }
 
+void TSetupModel::FindModernPluginFolders()
+{
+    const std::string CommonFiles = AddBackslash(ShellCommonFilesFolder());
+    ClapPluginFolder = CommonFiles + "CLAP";
+    AaxPluginFolder = CommonFiles + "Avid\\Audio\\Plug-Ins";
+    ClapAvailable = HasComponentsIn("$ClapPluginFolder");
+    AaxAvailable = HasComponentsIn("$AaxPluginFolder");
+}
+
 void TSetupModel::FindOwnerName()
 {
     InstalledOwner.clear();
@@ -452,6 +475,25 @@ bool TSetupModel::HasVst3Components(const TSetupBundleItem* Item) const
     return false;
 }
 
+bool TSetupModel::HasComponentsIn(const char* Variable) const
+{
+    for (const std::string& Line : Components) {
+        if (Line.find('=') == std::string::npos || !Contains(LineValue(Line), Variable))
+            continue;
+        if (!IsBundle) {
+            const std::string Folder = ExpandFolders(LineName(Line), nullptr);
+            if (!Folder.empty() && ComponentSize(Folder) > 0)
+                return true;
+        }
+        for (const auto& Item : BundleItems) {
+            const std::string Folder = ExpandFolders(LineName(Line), Item.get());
+            if (!Folder.empty() && ComponentSize(Folder) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool TSetupModel::IsVst3Destination(const std::string& Destination)
 {
     return Contains(Destination, "Vst3");
@@ -468,6 +510,10 @@ void TSetupModel::RenameForVst3(std::string& FileName)
     const size_t Sep = FileName.find_last_of("\\:");
     if (Dot == std::string::npos || (Sep != std::string::npos && Dot < Sep))
         return;
+    // A bundle is copied as it is: its binary, and helper DLLs that it loads by name.
+    for (size_t End = FileName.find('\\'); End != std::string::npos && End < Sep; End = FileName.find('\\', End + 1))
+        if (End >= 5 && SameTextAscii(FileName.substr(End - 5, 5), ".vst3"))
+            return;
     if (SameTextAscii(FileName.substr(Dot), ".dll"))
         FileName = FileName.substr(0, Dot) + ".vst3";
 }

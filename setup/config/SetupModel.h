@@ -114,6 +114,14 @@ public:
     std::string Vst3PluginFolder;
     bool Vst3PluginInstall = true;
     std::string Vst3ItemList;
+    // CLAP and AAX: 64-bit formats, each in its folder of Common Files,
+    // switched as VST 3 is.
+    std::string ClapPluginFolder;
+    bool ClapPluginInstall = true;
+    bool ClapAvailable = false;
+    std::string AaxPluginFolder;
+    bool AaxPluginInstall = true;
+    bool AaxAvailable = false;
 
     // The setup data's version record and date.
     virtual const TProgramVersion& ProductVersion() const = 0;
@@ -170,11 +178,18 @@ public:
     void FindDigiPluginFolder();
     void FindVstPluginFolder();
     void FindVst3PluginFolder();
+    // The CLAP and AAX folders, and whether the setup data has components for them.
+    void FindModernPluginFolders();
     void FindOwnerName();
     bool HasVst3Components(const TSetupBundleItem* Item) const;
+    // Whether a component with a destination that holds Variable has files,
+    // in a bundle for any item.
+    bool HasComponentsIn(const char* Variable) const;
     static bool IsVst3Destination(const std::string& Destination);
     void SetProgramFolder(const std::string& Path);
-    // A target path ending in ".dll" (any case) ends in ".vst3" instead.
+    // A target path ending in ".dll" (any case) ends in ".vst3" instead,
+    // unless it lies in a bundle (a folder named "*.vst3"), whose files keep
+    // their names.
     static void RenameForVst3(std::string& FileName);
 
     // The install run's plan (InstallPlan.cpp): what an installation with

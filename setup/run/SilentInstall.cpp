@@ -108,6 +108,10 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
                      Model.VstPluginFolder, "/VST2");
     if (Line.Vst3)
         Model.Vst3PluginInstall = *Line.Vst3;
+    if (Line.Clap)
+        Model.ClapPluginInstall = *Line.Clap;
+    if (Line.Aax)
+        Model.AaxPluginInstall = *Line.Aax;
     TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
                      Model.DigiPluginFolder, "/PROTOOLS");
     // As the Destination page writes it: with a backslash at the end.
@@ -128,6 +132,10 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
     Log.Add("Destination folder: " + Model.ProgramFolder);
     Log.Add("VST 2 folder: " + Folder(Model.VstPluginInstall, Model.VstPluginFolder));
     Log.Add("VST 3 folder: " + Folder(Model.Vst3PluginInstall, Model.Vst3PluginFolder));
+    if (Model.ClapAvailable)
+        Log.Add("CLAP folder: " + Folder(Model.ClapPluginInstall, Model.ClapPluginFolder));
+    if (Model.AaxAvailable)
+        Log.Add("AAX folder: " + Folder(Model.AaxPluginInstall, Model.AaxPluginFolder));
     Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
     for (const auto& Item : Model.BundleItems)
         if (Item->Selected)

@@ -23,7 +23,8 @@ std::string Describe(const TCommandLine& L)
            " d=" + L.Destination + " log=" + L.LogFile + " vst2=" + Folder(L.Vst2) +
            " vst3=" + Switch(L.Vst3) + " pt=" + Folder(L.ProTools) + " owner=" + L.Owner.value_or("-") +
            " sm=" + Switch(L.StartMenu) + " dt=" + Switch(L.Desktop) + " items=" + Items +
-           " yes=" + (L.Overwrite ? "o" : "") + (L.OtherFolder ? "f" : "") + (L.SharedFolder ? "s" : "");
+           " yes=" + (L.Overwrite ? "o" : "") + (L.OtherFolder ? "f" : "") + (L.SharedFolder ? "s" : "") +
+           " clap=" + Switch(L.Clap) + " aax=" + Switch(L.Aax);
 }
 
 TEST(CommandLine, Table)
@@ -32,33 +33,35 @@ TEST(CommandLine, Table)
         const char* Line;
         const char* Parsed;
     } Cases[] = {
-        {"Setup.exe", " d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes="},
-        {"\"C:\\My Downloads\\Setup.exe\"  /s", "S d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes="},
-        {"Setup.exe /?", "? d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes="},
+        {"Setup.exe", " d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
+        {"\"C:\\My Downloads\\Setup.exe\"  /s", "S d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
+        {"Setup.exe /?", "? d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
         {"Setup.exe /S /D=C:\\Program Files\\Brindle Echo 2  ",
-         "S answers d=C:\\Program Files\\Brindle Echo 2 log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes="},
+         "S answers d=C:\\Program Files\\Brindle Echo 2 log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
         {"Setup.exe /S /d=C:\\A /VST2=none", "S answers d=C:\\A /VST2=none log= vst2=- vst3=- pt=- owner=- "
-                                             "sm=- dt=- items=- yes="},
+                                             "sm=- dt=- items=- yes= clap=- aax=-"},
         {"Setup.exe /S /vst2=\"C:\\Vst Plugins\" /Vst3=0 /RTAS=NONE /OWNER=\"Ann Lee\" /STARTMENU=1 "
          "/desktop=0 \"/LOG=C:\\temp\\setup log.txt\"",
          "S answers d= log=C:\\temp\\setup log.txt vst2=C:\\Vst Plugins vst3=0 pt=none owner=Ann Lee sm=1 "
-         "dt=0 items=- yes="},
+         "dt=0 items=- yes= clap=- aax=-"},
         {"Setup.exe /S /PROTOOLS=D:\\Digi /ITEMS=Echo, Reverb ,", "error: Invalid option: Reverb"},
         {"Setup.exe /S /PROTOOLS=D:\\Digi /ITEMS=Echo,,Reverb /OWNER=",
-         "S answers d= log= vst2=- vst3=- pt=D:\\Digi owner= sm=- dt=- items=[Echo][Reverb] yes="},
+         "S answers d= log= vst2=- vst3=- pt=D:\\Digi owner= sm=- dt=- items=[Echo][Reverb] yes= clap=- aax=-"},
         {"Setup.exe /S /OVERWRITE=1 /OtherFolder=1 /SHAREDFOLDER=1 /SharedFolder=0",
-         "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes=of"},
+         "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes=of clap=- aax=-"},
         {"Setup.exe /S /X", "error: Invalid option: /X"},
         {"Setup.exe /S /S=1", "error: Invalid option: /S=1"},
         {"Setup.exe /S S", "error: Invalid option: S"},
         {"Setup.exe /S /VST3=yes", "error: Invalid option: /VST3=yes"},
+        {"Setup.exe /S /CLAP=0 /aax=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=0 aax=1"},
+        {"Setup.exe /S /AAX=", "error: Invalid option: /AAX="},
         {"Setup.exe /S /VST2=", "error: Invalid option: /VST2="},
         {"Setup.exe /S /LOG=", "error: Invalid option: /LOG="},
         {"Setup.exe /S /D=  ", "error: Invalid option: /D="},
         {"Setup.exe /S /OVERWRITE=2 /X", "error: Invalid option: /OVERWRITE=2"},
         {"Setup.exe /D=C:\\A", "error: The options need /S."},
         {"Setup.exe /LOG=C:\\a.txt", "error: The options need /S."},
-        {"Setup.exe /? /VST3=1", "? answers d= log= vst2=- vst3=1 pt=- owner=- sm=- dt=- items=- yes="},
+        {"Setup.exe /? /VST3=1", "? answers d= log= vst2=- vst3=1 pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
     };
     for (const auto& Case : Cases)
         EXPECT_EQ(Describe(ParseCommandLine(Case.Line)), Case.Parsed) << Case.Line;

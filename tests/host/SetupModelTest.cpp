@@ -218,6 +218,8 @@ TEST(SetupModel, ExpandFolders)
         {"$Vst3ProgramFolder", nullptr, "C:\\Program Files\\Brindle\\Echo 2"},
         {"$Vst3PluginFolder", nullptr, "C:\\Program Files\\Common Files\\VST3"},
         {"$DigiPluginFolder", nullptr, "C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins"},
+        {"$ClapPluginFolder\\Brindle", nullptr, "C:\\Program Files\\Common Files\\CLAP\\Brindle"},
+        {"$AaxPluginFolder", nullptr, "C:\\Program Files\\Common Files\\Avid\\Audio\\Plug-Ins"},
         {"%Presets\\Factory", nullptr, "C:\\Users\\me\\AppData\\Brindle\\Presets\\Factory"},
         {"%Pre\\x", nullptr, "P:\\Short\\x"},
         {"%Data", nullptr, "D:\\Later\\Data"},
@@ -242,6 +244,11 @@ TEST(SetupModel, ExpandFolders)
     EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder", nullptr), "");
     M.DigiPluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$DigiPluginFolder", nullptr), "");
+    M.ClapPluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$ClapPluginFolder\\Brindle", nullptr), "");
+    EXPECT_NE(M.ExpandFolders("$AaxPluginFolder", nullptr), "");
+    M.AaxPluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$AaxPluginFolder", nullptr), "");
 }
 
 TEST(SetupModel, ShortcutLinks)
@@ -465,6 +472,8 @@ TEST(SetupModel, PluginFolders)
     EXPECT_EQ(M.VstPluginFolder, "C:\\Steinberg\\VstPlugins");
     EXPECT_EQ(M.DigiPluginFolder, "C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins");
     EXPECT_EQ(M.Vst3PluginFolder, "C:\\Program Files\\Common Files\\VST3");
+    EXPECT_EQ(M.ClapPluginFolder, "C:\\Program Files\\Common Files\\CLAP");
+    EXPECT_EQ(M.AaxPluginFolder, "C:\\Program Files\\Common Files\\Avid\\Audio\\Plug-Ins");
     EXPECT_EQ(M.ApplicationDataFolder, "C:\\Users\\me\\AppData");
     TFakeModel N;
     N.ShellCommonFiles.clear();
@@ -531,6 +540,37 @@ TEST(SetupModel, Vst3ComponentsOfBundles)
     EXPECT_TRUE(TSetupModel::IsVst3Destination("$Vst3ProgramFolder"));
 }
 
+// A format is offered when the setup data has files for one of its
+// destinations, in a bundle for any item.
+TEST(SetupModel, ClapAndAaxAvailable)
+{
+    struct {
+        const char* Components;
+        const char* BundleInfo;
+        std::map<std::string, int64_t> Sizes;
+        bool Clap, Aax;
+    } Cases[] = {
+        {"Clap=$ClapPluginFolder\nAax=$AaxPluginFolder\n", nullptr, {{"Clap", 1}, {"Aax", 1}}, true, true},
+        {"Clap=$ClapPluginFolder\\Brindle\nAax=$AaxPluginFolder\n", nullptr, {{"Clap", 1}}, true, false},
+        {"Clap=$ClapPluginFolder\n", nullptr, {{"Clap", 0}}, false, false},
+        {"VstX=$Vst3PluginFolder\n", nullptr, {{"VstX", 1}}, false, false},
+        {"$BundleItemClap=$ClapPluginFolder\n", "A=1.00\nB=1.00\n", {{"BClap", 3}}, true, false},
+        {"$BundleItemClap=$ClapPluginFolder\n", "A=1.00\nB=1.00\n", {{"CClap", 3}}, false, false},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.Sizes = C.Sizes;
+        std::string Ini = MinimalIni;
+        if (C.BundleInfo) {
+            M.BundleInfo = C.BundleInfo;
+            Ini += "IsBundle=1\nBundleRegistryRoot=Software\\Brindle\n";
+        }
+        M.Load(Ini + "[Components]\n" + C.Components);
+        EXPECT_EQ(M.ClapAvailable, C.Clap) << C.Components;
+        EXPECT_EQ(M.AaxAvailable, C.Aax) << C.Components;
+    }
+}
+
 TEST(SetupModel, RenameForVst3)
 {
     struct {
@@ -541,6 +581,12 @@ TEST(SetupModel, RenameForVst3)
         {"C:\\VST3\\Echo.dll.txt", "C:\\VST3\\Echo.dll.txt"},
         {"C:\\VST3\\Echo.Dll", "C:\\VST3\\Echo.vst3"},
         {"C:\\VST3.dll\\Readme", "C:\\VST3.dll\\Readme"},
+        // In a bundle, names stay: the binary and the helpers it loads by name.
+        {"C:\\VST3\\Echo.vst3\\Contents\\Resources\\helper.dll", "C:\\VST3\\Echo.vst3\\Contents\\Resources\\helper.dll"},
+        {"C:\\VST3\\Brindle\\Echo.VST3\\Contents\\x86_64-win\\Echo.dll", "C:\\VST3\\Brindle\\Echo.VST3\\Contents\\x86_64-win\\Echo.dll"},
+        {"C:\\VST3\\Brindle\\Echo.dll", "C:\\VST3\\Brindle\\Echo.vst3"},
+        {"C:\\VST3\\vst3\\Echo.dll", "C:\\VST3\\vst3\\Echo.vst3"},
+        {"C:\\VST3\\Echo.vst3x\\Echo.dll", "C:\\VST3\\Echo.vst3x\\Echo.vst3"},
     };
     for (const auto& C : Cases) {
         std::string Name = C.In;
