@@ -6,6 +6,7 @@
 #include "data/LogScope.h"
 #include "data/OwnableKeys.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -228,6 +229,43 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
                 .push_back(std::move(Line));
 }
 
+void TSetupModel::PlanReplaced(TInstallPlan& Plan) const
+{
+    TLogLines& Earlier = Plan.Uninstaller.EarlierLog;
+    if (Earlier.empty())
+        return;
+    // Where the copies put files and folders, as the extraction names them.
+    TLogLines Files, Folders;
+    for (const TComponentCopy& Copy : Plan.Copies)
+        for (const std::string& Path : ComponentPaths(Copy.Folder)) {
+            std::string Target = AddBackslash(Copy.Destination) + Path;
+            if (Path.back() == '\\') {
+                AddComparablePath(Folders, Target);
+                continue;
+            }
+            if (Copy.RenameForVst3)
+                RenameForVst3(Target);
+            AddComparablePath(Files, Target);
+        }
+    const auto IsReplaced = [&](const std::string& Line) {
+        // A folder that existed before is not this product's to remove.
+        const bool IsFile = !Line.empty() && Line[0] == lkFile;
+        const std::string Path = Line.size() > 1 ? ComparablePath(Line.substr(1)) : std::string();
+        if (Path.empty() || !(IsFile || Line[0] == lkFolder))
+            return false;
+        if (IsFile && std::find(Folders.begin(), Folders.end(), Path) != Folders.end())
+            return true;
+        for (const std::string& File : Files)
+            if (IsAtOrBelow(Path, File) && !(IsFile && Path.size() == File.size()))
+                return true;
+        return false;
+    };
+    const auto Kept = std::stable_partition(Earlier.begin(), Earlier.end(),
+                                            [&](const std::string& Line) { return !IsReplaced(Line); });
+    Plan.Replaced.assign(Kept, Earlier.end());
+    Earlier.erase(Kept, Earlier.end());
+}
+
 int64_t TInstallPlan::CopySize() const
 {
     int64_t Sum = 0;
@@ -273,5 +311,6 @@ TInstallPlan TSetupModel::PlanInstall() const
     // The uninstaller that File replaces: the same product's hands on its
     // log; another's, or a damaged one, nothing.
     PlanCarry(Plan);
+    PlanReplaced(Plan);
     return Plan;
 }

@@ -64,6 +64,13 @@ struct TInstallPlan {
     std::vector<TRegistryWrite> Registry;
     std::vector<TShortcut> Shortcuts;
     TUninstallRegistration Uninstaller;
+    // Lines of the earlier uninstaller's log (carried ones: this product's)
+    // whose item stands where this installation puts one of the other kind:
+    // a file where a folder goes (a single-file VST 3 plug-in replaced by a
+    // bundle of the same name), or a folder where a file goes. The run
+    // removes them, from the last line up, before the copies; they are not
+    // carried.
+    TLogLines Replaced;
 
     // The bytes that the copies extract: a bundle's lines once per pass.
     int64_t CopySize() const;

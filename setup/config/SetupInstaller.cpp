@@ -129,6 +129,11 @@ int64_t TSetupInstaller::ComponentSize(const std::string& FolderName) const
     return Installer->FolderSize(FolderName);
 }
 
+TStringList TSetupInstaller::ComponentPaths(const std::string& FolderName) const
+{
+    return Installer->FolderPaths(FolderName);
+}
+
 std::string TSetupInstaller::ProgramFilesFolder() const
 {
     return GetProgramFilesFolder();

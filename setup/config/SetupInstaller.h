@@ -66,6 +66,7 @@ protected:
                              TStringList& Names) const override;
     bool FileExists(const std::string& Path) const override;
     int64_t ComponentSize(const std::string& FolderName) const override;
+    TStringList ComponentPaths(const std::string& FolderName) const override;
     std::string ProgramFilesFolder() const override;
     std::string CommonFilesFolder() const override;
     std::string ShellCommonFilesFolder() const override;

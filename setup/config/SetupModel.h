@@ -210,6 +210,9 @@ protected:
     // left out, and the folders that other registered uninstallers of ours
     // created.
     void PlanCarry(TInstallPlan& Plan) const;
+    // Of the carried lines, those that the copies replace by an item of the
+    // other kind (InstallPlan.cpp).
+    void PlanReplaced(TInstallPlan& Plan) const;
 
     // What the model asks of the system.
     virtual TStringList LoadBundleInfoLines() = 0;
@@ -221,6 +224,9 @@ protected:
                                      TStringList& Names) const = 0;
     virtual bool FileExists(const std::string& Path) const = 0;
     virtual int64_t ComponentSize(const std::string& FolderName) const = 0;
+    // The files and folders below a top-level folder of the setup data,
+    // relative to it; a folder's path ends in a backslash.
+    virtual TStringList ComponentPaths(const std::string& FolderName) const = 0;
     virtual std::string ProgramFilesFolder() const = 0;
     virtual std::string CommonFilesFolder() const = 0;
     // The shell's Common Files folder alone, empty when it gives none.

@@ -428,6 +428,17 @@ int64_t TInstaller::FolderSize(const std::string& FolderName)
     return Counter.Bytes;
 }
 
+std::vector<std::string> TInstaller::FolderPaths(const std::string& FolderName)
+{
+    const std::unique_ptr<TStream> Stream = OpenSetupData();
+    TEntryHeader Folder;
+    if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FolderName, true, Folder))
+        return {};
+    TPathLister Lister;
+    WalkEntries(*Stream, Stream->Position() + Folder.DataLength, Lister, 1);
+    return std::move(Lister.Paths);
+}
+
 void TInstaller::FinishWrites(TFileWriter& Writer)
 {
     std::exception_ptr Error;

@@ -66,6 +66,8 @@ public:
                        int32_t FileDate, const TExtractOptions& Options = TExtractOptions());
     // Total uncompressed size of the files under a top-level folder.
     int64_t FolderSize(const std::string& FolderName);
+    // The paths below a top-level folder, relative to it; a folder's ends in a backslash.
+    std::vector<std::string> FolderPaths(const std::string& FolderName);
     // The content of a top-level file entry, or nullptr when there is none.
     std::unique_ptr<TMemoryStream> LoadFile(const std::string& FileName);
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "SetupDataFormat.h"
+#include "SetupDataReader.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TStream;
 
@@ -44,6 +46,20 @@ public:
         ++Files;
         Bytes += Entry.Header.Size;
     }
+};
+
+// The paths of the entries walked, relative to the level where the walk
+// began; a folder's ends in a backslash.
+class TPathLister final : public TEntryVisitor {
+public:
+    std::vector<std::string> Paths;
+
+    bool Folder(const TWalkEntry& Entry) override
+    {
+        Paths.push_back(Entry.Folder + EntryName(Entry.Header) + "\\");
+        return true;
+    }
+    void File(TStream&, const TWalkEntry& Entry) override { Paths.push_back(Entry.Folder + EntryName(Entry.Header)); }
 };
 
 // Walks the level at the stream's position, which ends at LevelEnd (absolute

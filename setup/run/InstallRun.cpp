@@ -6,6 +6,7 @@
 #include "common/LibraryLoader.h"
 #include "common/Registry.h"
 #include "common/ShellUtils.h"
+#include "common/Stream.h"
 #include "config/InstallPlan.h"
 
 #include <windows.h>
@@ -45,6 +46,23 @@ private:
     int FShown;
     const int64_t FTotal;
 };
+
+// The earlier release's items that this one replaces by an item of the other
+// kind, from the last line up: a bundle's files before its folders. One that
+// is gone already is removed.
+void RemoveReplaced(const TLogLines& Replaced)
+{
+    for (auto Line = Replaced.rbegin(); Line != Replaced.rend(); ++Line) {
+        const std::string Path = Line->substr(1);
+        const bool IsFile = (*Line)[0] == lkFile;
+        if (IsFile ? DeleteFileA(Path.c_str()) : RemoveDirectoryA(Path.c_str()))
+            continue;
+        const int Error = LastSystemError();
+        if (PathExists(Path))
+            throw EFCreateError("Cannot remove \"" + Path + "\" of the earlier installation. " +
+                                SystemErrorMessage(Error));
+    }
+}
 
 void CopyComponent(TInstaller& Installer, const TComponentCopy& Copy)
 {
@@ -140,6 +158,7 @@ void RunInstall(TSetupInstaller& Model, IInstallProgress& Progress)
     const bool CallsLibraries = !Plan.LibraryCalls.empty();
     {
         const TCopyProgress Copying(*Model.Installer, Progress, 25, CallsLibraries ? 50 : 75, Plan.CopySize());
+        RemoveReplaced(Plan.Replaced);
         for (const TComponentCopy& Copy : Plan.Copies)
             CopyComponent(*Model.Installer, Copy);
     }

@@ -22,6 +22,7 @@ public:
     std::map<std::string, TStringList> SubKeys;
     std::set<std::string> Files;
     std::map<std::string, int64_t> Sizes;
+    std::map<std::string, TStringList> Paths;  // a component's files and folders ("x\\")
     std::string ShellCommonFiles = "C:\\Program Files\\Common Files";
     bool HasUserName = true;
 
@@ -71,6 +72,11 @@ protected:
     {
         const auto S = Sizes.find(Folder);
         return S == Sizes.end() ? 0 : S->second;
+    }
+    TStringList ComponentPaths(const std::string& Folder) const override
+    {
+        const auto P = Paths.find(Folder);
+        return P == Paths.end() ? TStringList() : P->second;
     }
     std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
     std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -347,6 +349,45 @@ TEST(InstallPlan, EarlierUninstallerHandsOnWhatTheProductWrote)
     M.Load(MinimalIni);
     EXPECT_EQ(M.PlanInstall().Uninstaller.EarlierLog, TLines{});
     EXPECT_EQ(M.PlanInstall().Uninstaller.NotCarried, TLines{});
+}
+
+// An upgrade that puts a bundle where the earlier release put a single file
+// of the same name, or the reverse, first removes the earlier item: the
+// two cannot stand side by side, and it is this product's own.
+TEST(InstallPlan, EarlierItemsOfTheOtherKindAreReplaced)
+{
+    const std::string Vst3 = "C:\\Program Files\\Common Files\\VST3\\";
+    const TLines Bundle = {"D" + Vst3 + "Echo.vst3\\", "D" + Vst3 + "Echo.vst3\\Contents\\",
+                           "D" + Vst3 + "Echo.vst3\\Contents\\x86_64-win\\",
+                           "F" + Vst3 + "Echo.vst3\\Contents\\x86_64-win\\Echo.vst3",
+                           "F" + Vst3 + "Echo.vst3\\Contents\\moduleinfo.json"};
+    const TLines BundlePaths = {"Echo.vst3\\", "Echo.vst3\\Contents\\", "Echo.vst3\\Contents\\x86_64-win\\",
+                                "Echo.vst3\\Contents\\x86_64-win\\Echo.vst3"};
+    const std::string Other = "F" + Vst3 + "Reverb.vst3", Single = "F" + Vst3 + "Echo.vst3";
+    const struct {
+        const char* Name;
+        TLines Earlier, NewPaths, Replaced;
+    } Cases[] = {
+        {"a single file, now a bundle", {Single, Other}, BundlePaths, {Single}},
+        {"a single file in other letter case", {"F" + Vst3 + "ECHO.VST3"}, BundlePaths, {"F" + Vst3 + "ECHO.VST3"}},
+        {"a bundle, now a single file", Bundle, {"Echo.dll"}, Bundle},
+        {"a single file again, renamed as before", {Single}, {"Echo.dll"}, {}},
+        {"a bundle again", Bundle, BundlePaths, {}},
+        {"nothing of this name", {Other}, BundlePaths, {}},
+    };
+    const std::string File = Dest + "\\Uninst.exe";
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        PlaceUninstaller(M, File, "Brindle Echo", C.Earlier);
+        Register(M, "Brindle Echo 2.00", File);
+        M.Paths["Vst3"] = C.NewPaths;
+        M.Load(MinimalIni + std::string("[Components]\nVst3=$Vst3PluginFolder\n"));
+        const TInstallPlan Plan = M.PlanInstall();
+        EXPECT_EQ(Plan.Replaced, C.Replaced) << C.Name;
+        for (const std::string& Line : Plan.Replaced)
+            EXPECT_EQ(std::count(Plan.Uninstaller.EarlierLog.begin(), Plan.Uninstaller.EarlierLog.end(), Line), 0)
+                << C.Name << ": carried and replaced: " << Line;
+    }
 }
 
 // The folders that other registered uninstallers of ours created: the new

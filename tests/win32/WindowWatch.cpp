@@ -1,6 +1,8 @@
 // Starts a program and watches it while it runs: prints a line for every
-// top-level window its process has (shown or hidden), once, and ends with
-// the program's exit code when it has ended.
+// top-level window of its process that is shown, once, and ends with the
+// program's exit code when it has ended. Hidden windows are no UI: COM's
+// apartment window, a message-only window, may show up in the list for a
+// moment as Wine creates it.
 // Usage: window_watch "PROGRAM [ARGUMENTS]"
 #include "common/KernelHandle.h"
 
@@ -22,11 +24,11 @@ BOOL CALLBACK NoteWindow(HWND Window, LPARAM Param)
     auto& Watch = *reinterpret_cast<TWatch*>(Param);
     DWORD Owner = 0;
     GetWindowThreadProcessId(Window, &Owner);
-    if (Owner == Watch.ProcessId && Watch.Seen.insert(Window).second) {
+    if (Owner == Watch.ProcessId && IsWindowVisible(Window) && Watch.Seen.insert(Window).second) {
         char Class[256] = "", Title[256] = "";
         GetClassNameA(Window, Class, sizeof Class);
         GetWindowTextA(Window, Title, sizeof Title);
-        std::printf("window %s \"%s\"%s\n", Class, Title, IsWindowVisible(Window) ? " visible" : "");
+        std::printf("window %s \"%s\"\n", Class, Title);
         std::fflush(stdout);
     }
     return TRUE;

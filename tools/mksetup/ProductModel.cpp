@@ -38,6 +38,27 @@ TStringList TProductModel::LoadBundleInfoLines()
     return File ? ReadLines(*File) : TStringList();
 }
 
+namespace {
+
+void AddPaths(const TSourceEntry& Folder, const std::string& Prefix, TStringList& Paths)
+{
+    for (const TSourceEntry& Entry : Folder.Children) {
+        Paths.push_back(Prefix + Entry.Name + (Entry.IsFolder ? "\\" : ""));
+        if (Entry.IsFolder)
+            AddPaths(Entry, Paths.back(), Paths);
+    }
+}
+
+}  // namespace
+
+TStringList TProductModel::ComponentPaths(const std::string& FolderName) const
+{
+    TStringList Paths;
+    if (const TSourceEntry* Folder = FindTopLevel(FRoot, FolderName, true))
+        AddPaths(*Folder, std::string(), Paths);
+    return Paths;
+}
+
 int64_t TProductModel::ComponentSize(const std::string& FolderName) const
 {
     const TSourceEntry* Folder = FindTopLevel(FRoot, FolderName, true);

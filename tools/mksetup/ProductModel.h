@@ -38,6 +38,7 @@ protected:
     }
     bool FileExists(const std::string&) const override { return false; }
     int64_t ComponentSize(const std::string& FolderName) const override;
+    TStringList ComponentPaths(const std::string& FolderName) const override;
     std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
     std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
     std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
