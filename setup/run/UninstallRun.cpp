@@ -27,15 +27,17 @@ std::string FormatWith(const std::string& Format, const std::string& Value)
 }
 
 // Folders that hosts and Windows own, never removed, also where an
-// installation created them: the shell folders, and the plug-in folders
-// that hosts look in. A VST 2 folder chosen for an installation existed
-// before it, and stays as every such folder does. Each is a shell folder,
-// given by the digit of its TSpecialFolder, and the path below it.
+// installation created them: the shell folders, and the plug-in folders that
+// hosts look in with the folders above them, which stay with them. A VST 2
+// folder chosen for an installation existed before it, and stays as every
+// such folder does. Each is a shell folder, given by the digit of its
+// TSpecialFolder, and the path below it.
 const char* const KeptFolders[] = {
     "0", "1", "2", "3",  // the desktop, documents, the Start menu's Programs, application data
-    "4", "4\\VSTPlugins", "4\\Steinberg\\VSTPlugins",  // Program Files
-    "5", "5\\VST2", "5\\VST3", "5\\CLAP", "5\\Steinberg\\VST2", "5\\Avid\\Audio\\Plug-Ins",
-    "5\\Digidesign\\DAE\\Plug-Ins",  // Common Files
+    "4", "4\\VSTPlugins", "4\\Steinberg", "4\\Steinberg\\VSTPlugins",  // Program Files
+    "5", "5\\VST2", "5\\VST3", "5\\CLAP", "5\\Steinberg", "5\\Steinberg\\VST2",  // Common Files
+    "5\\Avid", "5\\Avid\\Audio", "5\\Avid\\Audio\\Plug-Ins",  // and the folders above
+    "5\\Digidesign", "5\\Digidesign\\DAE", "5\\Digidesign\\DAE\\Plug-Ins",  // the kept ones
 };
 static_assert(sfDesktop == 0 && sfMyDocuments == 1 && sfPrograms == 2 && sfAppData == 3 && sfProgramFiles == 4 &&
               sfCommonFiles == 5);
