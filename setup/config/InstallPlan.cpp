@@ -101,6 +101,15 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
                    Model.ProductVersion().AsString());
     if (Model.VstPluginInstall && IsAbsolutePath(Model.VstPluginFolder))
         AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, VstFolderValue, Model.VstPluginFolder);
+    if (Model.HasModernFormats()) {
+        const auto Chosen = [](bool Install) { return std::string(Install ? "1" : "0"); };
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, Vst3ChoiceValue,
+                       Chosen(Model.Vst3PluginInstall));
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, ClapChoiceValue,
+                       Chosen(Model.ClapPluginInstall));
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, AaxChoiceValue,
+                       Chosen(Model.AaxPluginInstall));
+    }
     // A folder that is no full path is not stored for the next installation.
     for (size_t I = 0; I < Model.Folders.size(); ++I) {
         const std::string Folder = Model.ExpandFolders(Model.FolderValue(I), nullptr);

@@ -447,6 +447,18 @@ void TSetupModel::FindModernPluginFolders()
     AaxPluginFolder = CommonFiles + "Avid\\Audio\\Plug-Ins";
     ClapAvailable = HasComponentsIn("$ClapPluginFolder");
     AaxAvailable = HasComponentsIn("$AaxPluginFolder");
+    if (!IsInstalled || !HasModernFormats())
+        return;
+    // A format left out then is left out again, unless the user asks for it.
+    const std::pair<const char*, bool TSetupModel::*> Choices[] = {{Vst3ChoiceValue, &TSetupModel::Vst3PluginInstall},
+                                                                   {ClapChoiceValue, &TSetupModel::ClapPluginInstall},
+                                                                   {AaxChoiceValue, &TSetupModel::AaxPluginInstall}};
+    for (const auto& [Name, Install] : Choices) {
+        std::string Chosen;
+        if (ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey), Name, Chosen) &&
+            Chosen == "0")
+            this->*Install = false;
+    }
 }
 
 void TSetupModel::FindOwnerName()

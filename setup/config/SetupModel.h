@@ -50,6 +50,11 @@ struct TUninstallerFile {
 
 // The value of the product's version key that keeps the VST 2 folder chosen.
 constexpr const char* VstFolderValue = "VstPluginFolder";
+// The values of the version key of a product with CLAP or AAX plug-ins that
+// keep the formats chosen, "1" or "0", for the next installation's answers.
+constexpr const char* Vst3ChoiceValue = "InstallVst3";
+constexpr const char* ClapChoiceValue = "InstallClap";
+constexpr const char* AaxChoiceValue = "InstallAax";
 
 // Bits of Pages: the optional wizard pages that [Pages] switches on.
 constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
@@ -178,8 +183,12 @@ public:
     void FindDigiPluginFolder();
     void FindVstPluginFolder();
     void FindVst3PluginFolder();
-    // The CLAP and AAX folders, and whether the setup data has components for them.
+    // The CLAP and AAX folders, whether the setup data has components for
+    // them, and the formats that the earlier installation left out.
     void FindModernPluginFolders();
+    // Whether the product carries CLAP or AAX plug-ins: the wizard then
+    // offers each format, and the choices are kept for the next installation.
+    bool HasModernFormats() const { return ClapAvailable || AaxAvailable; }
     void FindOwnerName();
     bool HasVst3Components(const TSetupBundleItem* Item) const;
     // Whether a component with a destination that holds Variable has files,

@@ -83,6 +83,15 @@ void TMainForm::DesignControls()
         "This will install the VST 3 $PluginDescription in the common VST 3 plugin folder on your "
         "computer. (VST 3 is a newer version of VST that requires a VST 3 host.)",
         TLabelKind::Wrapping);
+    // The choice of formats, placed by BuildFormatChoice; hidden otherwise.
+    Vst3FolderLabel = &AddLabel(Vst, TDesignRect{}, "", TLabelKind::Plain);
+    ClapInstallCheck = &AddCheckBox(Vst, TDesignRect{}, "&CLAP");
+    ClapFolderLabel = &AddLabel(Vst, TDesignRect{}, "", TLabelKind::Plain);
+    AaxInstallCheck = &AddCheckBox(Vst, TDesignRect{}, "&AAX (Pro Tools)");
+    AaxFolderLabel = &AddLabel(Vst, TDesignRect{}, "", TLabelKind::Plain);
+    for (TControl* Control : {Vst3FolderLabel, static_cast<TControl*>(ClapInstallCheck), ClapFolderLabel,
+                              static_cast<TControl*>(AaxInstallCheck), AaxFolderLabel})
+        Control->SetVisible(false);
 
     TWinControl& Digi = Notebook->Page(pgDigiPlugins);
     DigiHeadingLabel = &AddLabel(Digi, HeadingBounds, "Pro Tools Plugin Installation", TLabelKind::Bold);
@@ -211,6 +220,8 @@ void TMainForm::BuildPages()
     Vst3ListLabel->SetText(ReplaceFirst(Vst3ListLabel->Text(), "$List", Model->Vst3ItemList));
     if (!Vst3ListLabel->Visible())
         Vst3InstallCheck->SetTop(Vst3ListLabel->Top());
+    if (Model->HasModernFormats())
+        BuildFormatChoice();
     // The designed boxes are unchecked: a box set to unchecked raised no click.
     Vst2InstallCheckClick();
     DigiInstallCheckClick();
@@ -243,6 +254,55 @@ void TMainForm::BuildPages()
     ShowPage(pgWelcome);
 }
 
+void TMainForm::BuildFormatChoice()
+{
+    VstHeadingLabel->SetText("Plugin Formats");
+    Vst2DescriptionLabel->SetText(Model->ExpandText(
+        "Choose the plugin formats of $ProductName to install. Each goes into the folder where the hosts of "
+        "that format look for plugins."));
+    Vst2DescriptionLabel->SetBounds(0, ScaleByTextHeight(24), ScaleByTextHeight(PageWidth), ScaleByTextHeight(44));
+    Vst3DescriptionLabel->SetVisible(false);
+    Vst3ListLabel->SetVisible(false);
+    // Each format offered, its folder below it, from the top; VST 2 with
+    // its folder box last, as far down as the page designs it.
+    int Top = 76;
+    const auto Place = [&](TCheckBox& Box, TControl& FolderLabel, bool Available, bool Install,
+                           const std::string& Folder) {
+        Box.SetVisible(Available);
+        FolderLabel.SetVisible(Available);
+        if (!Available)
+            return;
+        Box.SetChecked(Install);
+        Box.SetBounds(0, ScaleByTextHeight(Top), ScaleByTextHeight(PageWidth), ScaleByTextHeight(CheckHeight));
+        FolderLabel.SetText(Folder);
+        FolderLabel.SetBounds(ScaleByTextHeight(17), ScaleByTextHeight(Top + 17), ScaleByTextHeight(PageWidth - 17),
+                              ScaleByTextHeight(LabelHeight));
+        Top += 40;
+    };
+    Vst3InstallCheck->SetText("&VST 3");
+    Place(*Vst3InstallCheck, *Vst3FolderLabel, Model->Vst3Available, Model->Vst3PluginInstall,
+          Model->Vst3PluginFolder);
+    Place(*ClapInstallCheck, *ClapFolderLabel, Model->ClapAvailable, Model->ClapPluginInstall,
+          Model->ClapPluginFolder);
+    Place(*AaxInstallCheck, *AaxFolderLabel, Model->AaxAvailable, Model->AaxPluginInstall, Model->AaxPluginFolder);
+    Vst2InstallCheck->SetText("VST &2, into this folder:");
+    const bool Vst2 = AsksVst2Folder();
+    for (TControl* Control : {static_cast<TControl*>(Vst2InstallCheck), Vst2FolderInput, Vst2BrowseButton})
+        Control->SetVisible(Vst2);
+    Vst2FolderLabel->SetVisible(false);
+    if (!Vst2)
+        return;
+    Vst2InstallCheck->SetBounds(0, ScaleByTextHeight(Top), ScaleByTextHeight(PageWidth), ScaleByTextHeight(CheckHeight));
+    Vst2FolderInput->SetBounds(ScaleByTextHeight(17), ScaleByTextHeight(Top + 20), ScaleByTextHeight(PageWidth - 17),
+                               ScaleByTextHeight(EditHeight));
+    Vst2BrowseButton->SetTop(ScaleByTextHeight(Top + 44));
+}
+
+bool TMainForm::AsksVst2Folder() const
+{
+    return (Model->Pages & pfVstPluginFolder) != 0;
+}
+
 std::string TMainForm::ExpandPluginText(const std::string& Text) const
 {
     return Model->ExpandText(ReplaceAll(
@@ -255,6 +315,7 @@ TPageRules TMainForm::PageRules() const
     Rules.IsBundle = Model->IsBundle;
     Rules.Pages = Model->Pages;
     Rules.AvailableShortcuts = Model->AvailableShortcuts;
+    Rules.Formats = Model->HasModernFormats();
     return Rules;
 }
 

@@ -48,6 +48,10 @@ private:
     void BuildPages();
     void Install();
     std::string ExpandPluginText(const std::string& Text) const;
+    // The VST page as the choice of formats, for a product with CLAP or AAX plug-ins.
+    void BuildFormatChoice();
+    // Whether the VST page asks for the VST 2 folder.
+    bool AsksVst2Folder() const;
     TPageRules PageRules() const;
     // Whether a message's text variables ("$...") are replaced.
     enum class TMessageText { AsWritten, Expanded };
@@ -98,6 +102,12 @@ public:
     TCheckBox* Vst3InstallCheck = nullptr;
     TControl* Vst3ListLabel = nullptr;
     TControl* Vst3DescriptionLabel = nullptr;
+    // With CLAP or AAX plug-ins the page offers each format, with its folder.
+    TControl* Vst3FolderLabel = nullptr;
+    TCheckBox* ClapInstallCheck = nullptr;
+    TControl* ClapFolderLabel = nullptr;
+    TCheckBox* AaxInstallCheck = nullptr;
+    TControl* AaxFolderLabel = nullptr;
 
     TControl* DigiHeadingLabel = nullptr;
     TControl* DigiDescriptionLabel = nullptr;

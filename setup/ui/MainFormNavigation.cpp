@@ -65,6 +65,8 @@ bool TMainForm::ValidatePage(int Index)
     case pgVstPlugins:
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
+        if (Vst && !AsksVst2Folder())
+            return true;
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
         const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
         const std::string Folder = Input.Text();
@@ -101,14 +103,21 @@ void TMainForm::WritePage(int Index)
     case pgVstPlugins:
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
+        if (Vst) {
+            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
+            if (ClapInstallCheck->Visible())
+                Model->ClapPluginInstall = ClapInstallCheck->Checked();
+            if (AaxInstallCheck->Visible())
+                Model->AaxPluginInstall = AaxInstallCheck->Checked();
+            if (!AsksVst2Folder())
+                break;
+        }
         const std::string Folder = (Vst ? *Vst2FolderInput : *DigiFolderInput).Text();
         bool& Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
         if (Folder.empty())
             Install = false;
         if (Install)
             (Vst ? Model->VstPluginFolder : Model->DigiPluginFolder) = Folder;
-        if (Vst)
-            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
         break;
     }
     case pgDest: Model->SetProgramFolder(DestFolder()); break;

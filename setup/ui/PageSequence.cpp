@@ -6,7 +6,7 @@ bool IsPageShown(const TPageRules& Rules, int Page)
 {
     switch (Page) {
     case pgBundleItems: return Rules.IsBundle;
-    case pgVstPlugins: return (Rules.Pages & pfVstPluginFolder) != 0;
+    case pgVstPlugins: return (Rules.Pages & pfVstPluginFolder) != 0 || Rules.Formats;
     case pgDigiPlugins: return (Rules.Pages & pfDigiPluginFolder) != 0;
     case pgPersonalize: return (Rules.Pages & pfPersonalization) != 0;
     case pgIcon: return Rules.AvailableShortcuts != 0;

@@ -22,6 +22,7 @@ struct TPageRules {
     bool IsBundle = false;
     uint8_t Pages = 0;               // pf* bits
     uint8_t AvailableShortcuts = 0;  // sc* bits
+    bool Formats = false;            // CLAP or AAX plug-ins: the VST page offers each format
 };
 
 // An index outside the wizard counts as shown: it only arises as a step past

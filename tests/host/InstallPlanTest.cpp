@@ -165,6 +165,11 @@ TEST(InstallPlan, RegistryValues)
                "U" + VersionKey + "\\Options\\Hash = #", "U" + VersionKey + "\\Word = #abc",
                "U" + VersionKey + "\\Help = " + Dest + "\\Help.chm", "U" + VersionKey + "\\Off = ",
                "M" + VersionKey + "\\PurchaseUrl = "})},
+        // A product with CLAP or AAX plug-ins keeps the formats chosen.
+        {{"formats chosen", "[Components]\nVst=$ClapPluginFolder\n", "",
+          [](TFakeModel& M) { M.Vst3PluginInstall = false; }},
+         With(Always, {"M" + VersionKey + "\\InstallVst3 = 0", "M" + VersionKey + "\\InstallClap = 1",
+                       "M" + VersionKey + "\\InstallAax = 1"})},
         // Folders with a full path are stored for the next installation,
         // without a [FoldersRegistry] line as the key's default value.
         {{"folders and owner",

@@ -35,6 +35,7 @@ TEST(PageSequence, ShowsTheProductsPagesInOrder)
         {"desktop shortcut only", {false, 0, scDesktop}, {0, 1, 5, 7, 8, 9}, pgIcon},
         {"bundle with everything", {true, AllPages, scStartMenu | scDesktop}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, pgIcon},
         {"bundle, Pro Tools only", {true, pfDigiPluginFolder, 0}, {0, 1, 2, 4, 5, 8, 9}, pgDest},
+        {"CLAP or AAX: the formats on the VST page", {false, 0, 0, true}, {0, 1, 3, 5, 8, 9}, pgDest},
     };
     for (const TSequenceCase& Case : Cases) {
         SCOPED_TRACE(Case.Name);

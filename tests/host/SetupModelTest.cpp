@@ -508,6 +508,34 @@ TEST(SetupModel, RememberedVstFolder)
     }
 }
 
+// The formats left out by the earlier installation of a product with CLAP
+// or AAX plug-ins start turned off; a product without them keeps today's
+// answers whatever the key holds.
+TEST(SetupModel, RememberedFormatChoices)
+{
+    const struct {
+        const char* Name;
+        const char* Components;
+        bool Vst3, Clap, Aax;
+    } Cases[] = {
+        {"with CLAP and AAX", "Vst3=$Vst3PluginFolder\nClap=$ClapPluginFolder\nAax=$AaxPluginFolder\n", true, false,
+         false},
+        {"without them", "Vst3=$Vst3PluginFolder\n", true, true, true},
+    };
+    for (const auto& C : Cases) {
+        TFakeModel M;
+        M.Sizes = {{"Vst3", 1}, {"Clap", 1}, {"Aax", 1}};
+        M.SubKeys["M\\software\\brindle\\echo"] = {"2.0"};
+        M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"VersionString", "2.00"}, {"Location", "D:\\Echo 2\\"},
+                                                          {"InstallVst3", "1"}, {"InstallClap", "0"},
+                                                          {"InstallAax", "0"}};
+        M.Load(std::string(MinimalIni) + "[Components]\n" + C.Components);
+        EXPECT_EQ(M.Vst3PluginInstall, C.Vst3) << C.Name;
+        EXPECT_EQ(M.ClapPluginInstall, C.Clap) << C.Name;
+        EXPECT_EQ(M.AaxPluginInstall, C.Aax) << C.Name;
+    }
+}
+
 // ---- VST 3 ----------------------------------------------------------------
 
 TEST(SetupModel, Vst3ComponentsOfBundles)

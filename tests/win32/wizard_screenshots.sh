@@ -44,6 +44,7 @@ page_name() {
   "Welcome to "*) echo 0-welcome ;;
   "License Agreement") echo 1-license ;;
   "VST Plugin Installation") echo 3-vst ;;
+  "Plugin Formats") echo 3-formats ;;
   "Pro Tools Plugin Installation") echo 4-protools ;;
   "Destination Folder") echo 5-dest ;;
   "Personalization") echo 6-personalize ;;
@@ -89,7 +90,9 @@ while :; do
 
   edit=$(sed -n 's/^edit //p' <<<"$page" | head -n 1)
   case $name in
-  3-vst|4-protools)
+  3-formats|3-vst|4-protools)
+    # The formats page has a folder box only when it asks for the VST 2 folder.
+    [ "$name" != 3-formats ] || grep -q '^edit' <<<"$page" || edit=" (disabled)"
     case $edit in
     *" (disabled)") ;;
     *) if [ -z "$edit" ] || [ ! -d "$(unix_path "$edit")" ]; then
