@@ -69,14 +69,14 @@ bool DeleteTree(HKEY Parent, const std::string& Name)
 
 bool TRegistry::OpenKeyReadOnly(const std::string& Key)
 {
-    FCurrent = Open(FRootKey, Key, KEY_READ);
+    FCurrent = Open(FRootKey, Key, KEY_READ | FView);
     return static_cast<bool>(FCurrent);
 }
 
 bool TRegistry::OpenKey(const std::string& Key, bool CanCreate)
 {
     if (!CanCreate) {
-        FCurrent = Open(FRootKey, Key, KEY_ALL_ACCESS);
+        FCurrent = Open(FRootKey, Key, KEY_ALL_ACCESS | FView);
         return static_cast<bool>(FCurrent);
     }
     HKEY H = nullptr;

@@ -31,7 +31,8 @@ private:
 
 class TRegistry {
 public:
-    explicit TRegistry(HKEY RootKey) : FRootKey(RootKey) {}
+    // View: 0, or KEY_WOW64_32KEY for the keys that 32-bit programs see.
+    explicit TRegistry(HKEY RootKey, REGSAM View = 0) : FRootKey(RootKey), FView(View) {}
 
     HKEY RootKey() const { return FRootKey; }
 
@@ -56,5 +57,6 @@ public:
 
 private:
     HKEY FRootKey;
+    REGSAM FView;
     TRegKey FCurrent;
 };

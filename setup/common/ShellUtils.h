@@ -14,6 +14,7 @@ enum TSpecialFolder {
     sfAppData,
     sfProgramFiles,
     sfCommonFiles,
+    sfCommonFilesX86,  // the 32-bit programs' Common Files; where Windows has no other, Common Files
 };
 
 // The folder's file-system path without trailing backslash, or empty.

@@ -72,7 +72,7 @@ struct TNamedAnswer {
 const TNamedAnswer<TFolderAnswer> FolderOptions[] = {
     {"vst2", &TCommandLine::Vst2}, {"protools", &TCommandLine::ProTools}, {"rtas", &TCommandLine::ProTools}};
 const TNamedAnswer<std::optional<bool>> SwitchOptions[] = {
-    {"vst3", &TCommandLine::Vst3}, {"clap", &TCommandLine::Clap}, {"aax", &TCommandLine::Aax},
+    {"vst3", &TCommandLine::Vst3}, {"clap", &TCommandLine::Clap}, {"aax", &TCommandLine::Aax}, {"x86", &TCommandLine::X86},
     {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop}};
 const TNamedAnswer<bool> YesOptions[] = {{"overwrite", &TCommandLine::Overwrite},
                                          {"otherfolder", &TCommandLine::OtherFolder},

@@ -109,6 +109,8 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
                        Chosen(Model.ClapPluginInstall));
         AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, AaxChoiceValue,
                        Chosen(Model.AaxPluginInstall));
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, X86ChoiceValue,
+                       Chosen(Model.X86PluginInstall));
     }
     // A folder that is no full path is not stored for the next installation.
     for (size_t I = 0; I < Model.Folders.size(); ++I) {
@@ -218,7 +220,8 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
     for (const TComponentCopy& Copy : Plan.Copies)
         AddComparablePath(Places, Copy.Destination);
     for (const std::string* Folder :
-         {&VstPluginFolder, &Vst3PluginFolder, &DigiPluginFolder, &ClapPluginFolder, &AaxPluginFolder})
+         {&VstPluginFolder, &Vst3PluginFolder, &DigiPluginFolder, &ClapPluginFolder, &AaxPluginFolder,
+          &Vst3PluginFolder32, &VstPluginFolder32})
         AddComparablePath(Places, *Folder);
     std::string Stored;
     if (ReadRegistryString(TRegistryRoot::LocalMachine,

@@ -105,7 +105,9 @@ TStringList TSetupInstaller::LoadBundleInfoLines()
 bool TSetupInstaller::ReadRegistryString(TRegistryRoot Root, const std::string& Key, const char* Name,
                                          std::string& Value) const
 {
-    TRegistry Registry(RegistryRootKey(Root));
+    // A 32-bit program sees the 32-bit view anyway; XP has no other.
+    const REGSAM View = sizeof(void*) == 8 && Root == TRegistryRoot::LocalMachine32 ? KEY_WOW64_32KEY : 0;
+    TRegistry Registry(RegistryRootKey(Root), View);
     return Registry.OpenKeyReadOnly(Key) && Registry.ReadString(Name, Value);
 }
 
@@ -142,6 +144,11 @@ std::string TSetupInstaller::ProgramFilesFolder() const
 std::string TSetupInstaller::CommonFilesFolder() const
 {
     return GetCommonFilesFolder();
+}
+
+std::string TSetupInstaller::ShellCommonFilesX86Folder() const
+{
+    return GetSpecialFolder(sizeof(void*) == 8 ? sfCommonFilesX86 : sfCommonFiles);
 }
 
 std::string TSetupInstaller::ShellCommonFilesFolder() const
@@ -283,7 +290,7 @@ bool IsExistingFolder(const std::string& Folder)
 
 HKEY RegistryRootKey(TRegistryRoot Root)
 {
-    return Root == TRegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    return Root == TRegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
 bool HasAdminRights()

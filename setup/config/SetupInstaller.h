@@ -70,6 +70,7 @@ protected:
     std::string ProgramFilesFolder() const override;
     std::string CommonFilesFolder() const override;
     std::string ShellCommonFilesFolder() const override;
+    std::string ShellCommonFilesX86Folder() const override;
     std::string AppDataFolder() const override;
     std::string DocumentsFolder() const override;
     std::string ProgramsFolder() const override;

@@ -35,7 +35,11 @@ int32_t ItemFileDate(int32_t SetupFileDate, const TProgramVersion& Version)
 }
 
 // The named folder variables and the folders they stand for.
+// A variable that begins another comes after it, so that the longer one is
+// replaced whole.
 constexpr std::pair<const char*, std::string TSetupModel::*> NamedFolders[] = {
+    {"$VstPluginFolder32", &TSetupModel::VstPluginFolder32},
+    {"$Vst3PluginFolder32", &TSetupModel::Vst3PluginFolder32},
     {"$Documents", &TSetupModel::MyDocumentsFolder},
     {"$ProgramFolder", &TSetupModel::ProgramFolder},
     {"$VstPluginFolder", &TSetupModel::VstPluginFolder},
@@ -56,6 +60,8 @@ constexpr std::pair<const char*, bool TSetupModel::*> SwitchedFolders[] = {
     {"$DigiPluginFolder", &TSetupModel::DigiPluginInstall},
     {"$ClapPluginFolder", &TSetupModel::ClapPluginInstall},
     {"$AaxPluginFolder", &TSetupModel::AaxPluginInstall},
+    {"$VstPluginFolder32", &TSetupModel::X86PluginInstall},  // and VST 2's switch, which it begins with
+    {"$Vst3PluginFolder32", &TSetupModel::X86PluginInstall},
 };
 
 }  // namespace
@@ -445,19 +451,25 @@ void TSetupModel::FindModernPluginFolders()
     const std::string CommonFiles = AddBackslash(ShellCommonFilesFolder());
     ClapPluginFolder = CommonFiles + "CLAP";
     AaxPluginFolder = CommonFiles + "Avid\\Audio\\Plug-Ins";
+    Vst3PluginFolder32 = AddBackslash(ShellCommonFilesX86Folder()) + "VST3";
+    if (!ReadRegistryString(TRegistryRoot::LocalMachine32, "Software\\Vst", "VstPluginsPath", VstPluginFolder32))
+        VstPluginFolder32.clear();
     ClapAvailable = HasComponentsIn("$ClapPluginFolder");
     AaxAvailable = HasComponentsIn("$AaxPluginFolder");
+    X86Available = HasComponentsIn("$Vst3PluginFolder32") || HasComponentsIn("$VstPluginFolder32");
+    X86PluginInstall = false;
     if (!IsInstalled || !HasModernFormats())
         return;
-    // A format left out then is left out again, unless the user asks for it.
+    // The formats chosen then are chosen again, unless the user says otherwise.
     const std::pair<const char*, bool TSetupModel::*> Choices[] = {{Vst3ChoiceValue, &TSetupModel::Vst3PluginInstall},
                                                                    {ClapChoiceValue, &TSetupModel::ClapPluginInstall},
-                                                                   {AaxChoiceValue, &TSetupModel::AaxPluginInstall}};
+                                                                   {AaxChoiceValue, &TSetupModel::AaxPluginInstall},
+                                                                   {X86ChoiceValue, &TSetupModel::X86PluginInstall}};
     for (const auto& [Name, Install] : Choices) {
         std::string Chosen;
         if (ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey), Name, Chosen) &&
-            Chosen == "0")
-            this->*Install = false;
+            (Chosen == "0" || Chosen == "1"))
+            this->*Install = Chosen == "1";
     }
 }
 

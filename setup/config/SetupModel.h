@@ -36,7 +36,8 @@ public:
     TProgramVersion Version;
 };
 
-enum class TRegistryRoot { LocalMachine, CurrentUser };
+// LocalMachine32: HKEY_LOCAL_MACHINE as 32-bit programs see it, read only.
+enum class TRegistryRoot { LocalMachine, CurrentUser, LocalMachine32 };
 
 // What an uninstaller file in the destination folder says about itself.
 struct TUninstallerFile {
@@ -55,6 +56,7 @@ constexpr const char* VstFolderValue = "VstPluginFolder";
 constexpr const char* Vst3ChoiceValue = "InstallVst3";
 constexpr const char* ClapChoiceValue = "InstallClap";
 constexpr const char* AaxChoiceValue = "InstallAax";
+constexpr const char* X86ChoiceValue = "InstallX86";
 
 // Bits of Pages: the optional wizard pages that [Pages] switches on.
 constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
@@ -127,6 +129,13 @@ public:
     std::string AaxPluginFolder;
     bool AaxPluginInstall = true;
     bool AaxAvailable = false;
+    // 32-bit VST 2 and VST 3 plug-ins beside the 64-bit ones, for 32-bit
+    // hosts: the 32-bit programs' VST 3 folder and their VST 2 folder. Off
+    // unless the user asks for them.
+    std::string Vst3PluginFolder32;
+    std::string VstPluginFolder32;
+    bool X86PluginInstall = false;
+    bool X86Available = false;
 
     // The setup data's version record and date.
     virtual const TProgramVersion& ProductVersion() const = 0;
@@ -186,9 +195,10 @@ public:
     // The CLAP and AAX folders, whether the setup data has components for
     // them, and the formats that the earlier installation left out.
     void FindModernPluginFolders();
-    // Whether the product carries CLAP or AAX plug-ins: the wizard then
-    // offers each format, and the choices are kept for the next installation.
-    bool HasModernFormats() const { return ClapAvailable || AaxAvailable; }
+    // Whether the product carries CLAP, AAX or 32-bit plug-ins beside
+    // 64-bit ones: the wizard then offers each format, and the choices are
+    // kept for the next installation.
+    bool HasModernFormats() const { return ClapAvailable || AaxAvailable || X86Available; }
     void FindOwnerName();
     bool HasVst3Components(const TSetupBundleItem* Item) const;
     // Whether a component with a destination that holds Variable has files,
@@ -240,6 +250,9 @@ protected:
     virtual std::string CommonFilesFolder() const = 0;
     // The shell's Common Files folder alone, empty when it gives none.
     virtual std::string ShellCommonFilesFolder() const = 0;
+    // The 32-bit programs' Common Files (the same folder in a 32-bit
+    // program), empty when the shell gives none.
+    virtual std::string ShellCommonFilesX86Folder() const = 0;
     virtual std::string AppDataFolder() const = 0;
     virtual std::string DocumentsFolder() const = 0;
     // The user's Start menu programs and desktop folders, empty when the shell gives none.

@@ -112,6 +112,8 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
         Model.ClapPluginInstall = *Line.Clap;
     if (Line.Aax)
         Model.AaxPluginInstall = *Line.Aax;
+    if (Line.X86)
+        Model.X86PluginInstall = *Line.X86;
     TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
                      Model.DigiPluginFolder, "/PROTOOLS");
     // As the Destination page writes it: with a backslash at the end.
@@ -136,6 +138,8 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
         Log.Add("CLAP folder: " + Folder(Model.ClapPluginInstall, Model.ClapPluginFolder));
     if (Model.AaxAvailable)
         Log.Add("AAX folder: " + Folder(Model.AaxPluginInstall, Model.AaxPluginFolder));
+    if (Model.X86Available)
+        Log.Add("32-bit VST 3 folder: " + Folder(Model.X86PluginInstall, Model.Vst3PluginFolder32));
     Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
     for (const auto& Item : Model.BundleItems)
         if (Item->Selected)

@@ -89,8 +89,11 @@ void TMainForm::DesignControls()
     ClapFolderLabel = &AddLabel(Vst, TDesignRect{}, "", TLabelKind::Plain);
     AaxInstallCheck = &AddCheckBox(Vst, TDesignRect{}, "&AAX (Pro Tools)");
     AaxFolderLabel = &AddLabel(Vst, TDesignRect{}, "", TLabelKind::Plain);
+    X86InstallCheck = &AddCheckBox(Vst, TDesignRect{}, "32-&bit plugins too, for 32-bit hosts");
+    X86FolderLabel = &AddLabel(Vst, TDesignRect{}, "", TLabelKind::Plain);
     for (TControl* Control : {Vst3FolderLabel, static_cast<TControl*>(ClapInstallCheck), ClapFolderLabel,
-                              static_cast<TControl*>(AaxInstallCheck), AaxFolderLabel})
+                              static_cast<TControl*>(AaxInstallCheck), AaxFolderLabel,
+                              static_cast<TControl*>(X86InstallCheck), X86FolderLabel})
         Control->SetVisible(false);
 
     TWinControl& Digi = Notebook->Page(pgDigiPlugins);
@@ -285,6 +288,8 @@ void TMainForm::BuildFormatChoice()
     Place(*ClapInstallCheck, *ClapFolderLabel, Model->ClapAvailable, Model->ClapPluginInstall,
           Model->ClapPluginFolder);
     Place(*AaxInstallCheck, *AaxFolderLabel, Model->AaxAvailable, Model->AaxPluginInstall, Model->AaxPluginFolder);
+    Place(*X86InstallCheck, *X86FolderLabel, Model->X86Available, Model->X86PluginInstall,
+          Model->Vst3PluginFolder32);
     Vst2InstallCheck->SetText("VST &2, into this folder:");
     const bool Vst2 = AsksVst2Folder();
     for (TControl* Control : {static_cast<TControl*>(Vst2InstallCheck), Vst2FolderInput, Vst2BrowseButton})

@@ -108,6 +108,8 @@ public:
     TControl* ClapFolderLabel = nullptr;
     TCheckBox* AaxInstallCheck = nullptr;
     TControl* AaxFolderLabel = nullptr;
+    TCheckBox* X86InstallCheck = nullptr;
+    TControl* X86FolderLabel = nullptr;
 
     TControl* DigiHeadingLabel = nullptr;
     TControl* DigiDescriptionLabel = nullptr;

@@ -109,6 +109,8 @@ void TMainForm::WritePage(int Index)
                 Model->ClapPluginInstall = ClapInstallCheck->Checked();
             if (AaxInstallCheck->Visible())
                 Model->AaxPluginInstall = AaxInstallCheck->Checked();
+            if (X86InstallCheck->Visible())
+                Model->X86PluginInstall = X86InstallCheck->Checked();
             if (!AsksVst2Folder())
                 break;
         }

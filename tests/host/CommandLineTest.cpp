@@ -24,7 +24,7 @@ std::string Describe(const TCommandLine& L)
            " vst3=" + Switch(L.Vst3) + " pt=" + Folder(L.ProTools) + " owner=" + L.Owner.value_or("-") +
            " sm=" + Switch(L.StartMenu) + " dt=" + Switch(L.Desktop) + " items=" + Items +
            " yes=" + (L.Overwrite ? "o" : "") + (L.OtherFolder ? "f" : "") + (L.SharedFolder ? "s" : "") +
-           " clap=" + Switch(L.Clap) + " aax=" + Switch(L.Aax);
+           " clap=" + Switch(L.Clap) + " aax=" + Switch(L.Aax) + (L.X86 ? std::string(" x86=") + Switch(L.X86) : "");
 }
 
 TEST(CommandLine, Table)
@@ -55,6 +55,7 @@ TEST(CommandLine, Table)
         {"Setup.exe /S /VST3=yes", "error: Invalid option: /VST3=yes"},
         {"Setup.exe /S /CLAP=0 /aax=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=0 aax=1"},
         {"Setup.exe /S /AAX=", "error: Invalid option: /AAX="},
+        {"Setup.exe /S /x86=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=- x86=1"},
         {"Setup.exe /S /VST2=", "error: Invalid option: /VST2="},
         {"Setup.exe /S /LOG=", "error: Invalid option: /LOG="},
         {"Setup.exe /S /D=  ", "error: Invalid option: /D="},

@@ -44,7 +44,10 @@ protected:
     {
         // "\Software\X" and "Software\X" name the same key.
         const std::string Relative = !Key.empty() && Key[0] == '\\' ? Key.substr(1) : Key;
-        return (Root == TRegistryRoot::LocalMachine ? "M\\" : "U\\") + LowerCaseAscii(Relative);
+        const char* Prefix = Root == TRegistryRoot::LocalMachine     ? "M\\"
+                             : Root == TRegistryRoot::LocalMachine32 ? "M32\\"
+                                                                     : "U\\";
+        return Prefix + LowerCaseAscii(Relative);
     }
     bool ReadRegistryString(TRegistryRoot Root, const std::string& Key, const char* Name,
                             std::string& Value) const override
@@ -81,6 +84,7 @@ protected:
     std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
     std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
     std::string ShellCommonFilesFolder() const override { return ShellCommonFiles; }
+    std::string ShellCommonFilesX86Folder() const override { return "C:\\Program Files (x86)\\Common Files"; }
     std::string AppDataFolder() const override { return "C:\\Users\\me\\AppData"; }
     std::string DocumentsFolder() const override { return "C:\\Users\\me\\Documents"; }
     std::string ProgramsFolder() const override { return "C:\\Users\\me\\Start Menu\\Programs"; }

@@ -169,7 +169,7 @@ TEST(InstallPlan, RegistryValues)
         {{"formats chosen", "[Components]\nVst=$ClapPluginFolder\n", "",
           [](TFakeModel& M) { M.Vst3PluginInstall = false; }},
          With(Always, {"M" + VersionKey + "\\InstallVst3 = 0", "M" + VersionKey + "\\InstallClap = 1",
-                       "M" + VersionKey + "\\InstallAax = 1"})},
+                       "M" + VersionKey + "\\InstallAax = 1", "M" + VersionKey + "\\InstallX86 = 0"})},
         // Folders with a full path are stored for the next installation,
         // without a [FoldersRegistry] line as the key's default value.
         {{"folders and owner",

@@ -516,11 +516,11 @@ TEST(SetupModel, RememberedFormatChoices)
     const struct {
         const char* Name;
         const char* Components;
-        bool Vst3, Clap, Aax;
+        bool Vst3, Clap, Aax, X86;
     } Cases[] = {
         {"with CLAP and AAX", "Vst3=$Vst3PluginFolder\nClap=$ClapPluginFolder\nAax=$AaxPluginFolder\n", true, false,
-         false},
-        {"without them", "Vst3=$Vst3PluginFolder\n", true, true, true},
+         false, true},
+        {"without them", "Vst3=$Vst3PluginFolder\n", true, true, true, false},
     };
     for (const auto& C : Cases) {
         TFakeModel M;
@@ -528,11 +528,12 @@ TEST(SetupModel, RememberedFormatChoices)
         M.SubKeys["M\\software\\brindle\\echo"] = {"2.0"};
         M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"VersionString", "2.00"}, {"Location", "D:\\Echo 2\\"},
                                                           {"InstallVst3", "1"}, {"InstallClap", "0"},
-                                                          {"InstallAax", "0"}};
+                                                          {"InstallAax", "0"}, {"InstallX86", "1"}};
         M.Load(std::string(MinimalIni) + "[Components]\n" + C.Components);
         EXPECT_EQ(M.Vst3PluginInstall, C.Vst3) << C.Name;
         EXPECT_EQ(M.ClapPluginInstall, C.Clap) << C.Name;
         EXPECT_EQ(M.AaxPluginInstall, C.Aax) << C.Name;
+        EXPECT_EQ(M.X86PluginInstall, C.X86) << C.Name;
     }
 }
 
@@ -597,6 +598,41 @@ TEST(SetupModel, ClapAndAaxAvailable)
         EXPECT_EQ(M.ClapAvailable, C.Clap) << C.Components;
         EXPECT_EQ(M.AaxAvailable, C.Aax) << C.Components;
     }
+}
+
+// 32-bit plug-ins beside 64-bit ones: their own folders, off unless asked
+// for, and with VST 2 or VST 3 turned off, off too.
+TEST(SetupModel, ThirtyTwoBitPluginFolders)
+{
+    TFakeModel M;
+    M.Sizes = {{"Vst3", 1}, {"Vst3x86", 1}};
+    M.Registry["M32\\software\\vst"] = {{"VstPluginsPath", "C:\\Vst32"}};
+    M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\Vst64"}};
+    M.Load(std::string(MinimalIni) + "[Components]\nVst3=$Vst3PluginFolder\nVst3x86=$Vst3PluginFolder32\n");
+    EXPECT_TRUE(M.X86Available);
+    EXPECT_FALSE(M.X86PluginInstall);
+    EXPECT_TRUE(M.HasModernFormats());
+    EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder32", nullptr), "");
+    M.X86PluginInstall = true;
+    const struct {
+        const char *In, *Out;
+    } Cases[] = {
+        {"$Vst3PluginFolder32\\x", "C:\\Program Files (x86)\\Common Files\\VST3\\x"},
+        {"$VstPluginFolder32", "C:\\Vst32"},
+        {"$VstPluginFolder", "C:\\Vst64"},
+        {"$Vst3PluginFolder", "C:\\Program Files\\Common Files\\VST3"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(M.ExpandFolders(C.In, nullptr), C.Out) << C.In;
+    M.Vst3PluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder32", nullptr), "");
+    M.VstPluginInstall = false;
+    EXPECT_EQ(M.ExpandFolders("$VstPluginFolder32", nullptr), "");
+    TFakeModel Old;
+    Old.Sizes = {{"Vst3", 1}};
+    Old.Load(std::string(MinimalIni) + "[Components]\nVst3=$Vst3PluginFolder\n");
+    EXPECT_FALSE(Old.X86Available);
+    EXPECT_FALSE(Old.HasModernFormats());
 }
 
 TEST(SetupModel, RenameForVst3)

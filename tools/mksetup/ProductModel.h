@@ -42,6 +42,7 @@ protected:
     std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
     std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
     std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
+    std::string ShellCommonFilesX86Folder() const override { return "C:\\Program Files (x86)\\Common Files"; }
     std::string AppDataFolder() const override { return "C:\\Users\\User\\AppData\\Roaming"; }
     std::string DocumentsFolder() const override { return "C:\\Users\\User\\Documents"; }
     std::string ProgramsFolder() const override
