@@ -195,6 +195,7 @@ productname=Brindle Echo|0|Setup.ini:2: warning: "ProductName" appears again at 
 [CallLibraries]\nInit=$ProgramFolder\\a.dll;$ProgramFolder\\b.dll|0|Setup.ini:6: warning: "$ProgramFolder" stands twice in "$ProgramFolder\a.dll;$ProgramFolder\b.dll"; the installer replaces only its first occurrence and leaves the second as written
 [ComponentsOptions]\nMain=NoOverWrite|0|Setup.ini:6: warning: unknown option "NoOverWrite" in [ComponentsOptions]: the one option is NoOverwrite, letter case as written; did you mean "NoOverwrite"?
 [ComponentsOptions]\nmain=NoOverwrite|0|Setup.ini:6: warning: [ComponentsOptions] names "main", which no [Components] line names as written (letter case counts); did you mean "Main"?
+[RegistrySettings]\nPaths=$ClapPluginFolder\\a;$ClapPluginFolder\\b|0|Setup.ini:6: warning: "$ClapPluginFolder" stands twice in "$ClapPluginFolder\a;$ClapPluginFolder\b"
 DefaultFolder=Echo %s|1|Setup.ini:5: error: Format 'Echo %s' invalid or incompatible with argument: in [Setup] DefaultFolder, %d stands for the major version and %% for a percent sign
 CASES
 # What the vendor meant passes without a word: known names in any letter
@@ -202,7 +203,8 @@ CASES
 # variable once, a caption with text variables.
 printf '%s\n' '[setup]' 'productname=Echo' 'RegistryRoot=Software\Brindle\Echo' 'DefaultFolder=E %d' \
   'ignoreminorversion=$0' '[Components]' 'Main=$ProgramFolder' '[Folders]' 'Presets=$Documents\P' \
-  '[RegistrySettings]' 'Size=#$2A' 'Presets\Path=%Presets' '[ComponentsOptions]' 'Main=NoOverwrite' \
+  '[RegistrySettings]' 'Size=#$2A' 'Presets\Path=%Presets' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder' \
+  '[ComponentsOptions]' 'Main=NoOverwrite' \
   '[Shortcuts]' 'desktop=$ProgramFolder\Readme.txt,$FullProductName Readme' > "$P/Setup.ini"
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
 [ ! -s "$T/err" ] || fail "a correct configuration drew: $(cat "$T/err")"
