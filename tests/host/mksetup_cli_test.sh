@@ -62,6 +62,40 @@ done <<CASES
 --arch x64 --dat|2|--dat and --arch exclude each other
 CASES
 
+# Plug-ins in the hosts' folders must fit the program they are packed onto:
+# --arch, else the stub's own processor, else x86; Setup.dat and plan serve
+# either program and leave that out. A refusal names the file.
+Q=$T/plugins
+mkdir -p "$Q/Vst" "$Q/Vst Echo"
+printf '%s\n' '[Setup]' 'RegistryRoot=Software\Brindle\Q' 'DefaultFolder=Q' \
+  '[Components]' 'Vst=$VstPluginFolder' > "$Q/Setup.ini"
+cp "$P/Setup.lic" "$P/Setup.jpg" "$Q/"
+pe_stub "$Q/Vst/Echo.dll" x64 dll
+x64_in_x86="$Q/Vst/Echo.dll: error: an x64 DLL in an x86 installer, which puts it where 32-bit hosts look (\$VstPluginFolder), and no 64-bit host finds it there: pack with --arch x64"
+while IFS='|' read -r args rc says; do
+  # shellcheck disable=SC2086 # args is a list of words
+  expect_rc "$rc" "$T/bin/mksetup" $args
+  if [ -n "$says" ]; then
+    grep -qF -- "$says" "$T/err" || fail "$args: $(cat "$T/err")"
+  else
+    [ ! -s "$T/err" ] || fail "$args: $(cat "$T/err")"
+  fi
+done <<CASES
+build $Q -o $T/q.exe --version 2.01|1|$x64_in_x86
+build $Q -o $T/q.exe --version 2.01 --stub $T/bin/Setup.exe|1|$x64_in_x86
+build $Q -o $T/q.exe --version 2.01 --arch x64|0|
+build $Q -o $T/q.exe --version 2.01 --stub $T/bin/Setup64.exe|0|
+build $Q -o $T/q.dat --version 2.01 --dat|0|
+plan $Q|0|
+CASES
+# A bundle item's folder, for each item.
+printf '%s\n' '[Setup]' 'RegistryRoot=Software\Brindle\Q' 'DefaultFolder=Q' 'IsBundle=1' \
+  'BundleRegistryRoot=Software\Brindle' '[Components]' 'Vst $BundleItem=$VstPluginFolder' > "$Q/Setup.ini"
+printf 'Echo=1.00\n' > "$Q/BundleInfo.ini"
+pe_stub "$Q/Vst Echo/Echo.dll" x86 dll
+expect_rc 1 "$T/bin/mksetup" build "$Q" -o "$T/q.exe" --version 2.01 --arch x64
+grep -qF "$Q/Vst Echo/Echo.dll: error: an x86 DLL in an x64 installer" "$T/err" || fail "bundle item: $(cat "$T/err")"
+
 # Reproducible: same inputs and date, same bytes; SOURCE_DATE_EPOCH as the date.
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/a.dat" --dat --version 2.01 --date @1700000000
 touch "$P/Main/Echo.dll"
@@ -368,7 +402,9 @@ PLAN
 diff "$T/want" "$T/out" || fail "plan of the sample"
 B=$T/bundle
 mkdir -p "$B/A" "$B/B" "$B/Shared"
-printf 'aaaa' > "$B/A/a.dll"; printf 'bb' > "$B/B/b.dll"; printf 's' > "$B/Shared/s.txt"
+pe_stub "$B/A/a.dll" x86 dll; printf 'aaaa' >> "$B/A/a.dll"
+pe_stub "$B/B/b.dll" x86 dll; printf 'bb' >> "$B/B/b.dll"
+printf 's' > "$B/Shared/s.txt"
 printf 'Licence\n' > "$B/Setup.lic"
 printf 'A=1.10\nB=2.01,Brindle Bee\n' > "$B/BundleInfo.ini"
 printf '%s\n' '[Setup]' 'ProductName=Brindle Bundle' 'RegistryRoot=Software\Brindle\Bundle' \
@@ -387,11 +423,11 @@ V='C:\Program Files\Common Files\VST3'
 # none either.
 grep '^  copy\|^  desktop\|^  call' "$T/out" > "$T/actions"
 cat > "$T/want" <<PLAN
-  copy A to $D\\A (4 bytes; dated 2024-05-06 01:10)
-  copy A to $V (4 bytes; .dll as .vst3; dated 2024-05-06 01:10)
+  copy A to $D\\A (4100 bytes; dated 2024-05-06 01:10)
+  copy A to $V (4100 bytes; .dll as .vst3; dated 2024-05-06 01:10)
   copy Shared to $D (1 bytes; existing files kept; dated 2024-05-06 01:10)
-  copy B to $D\\B (2 bytes; dated 2024-05-06 02:01)
-  copy B to $V (2 bytes; .dll as .vst3; dated 2024-05-06 02:01)
+  copy B to $D\\B (4098 bytes; dated 2024-05-06 02:01)
+  copy B to $V (4098 bytes; .dll as .vst3; dated 2024-05-06 02:01)
   copy Shared to $D (1 bytes; existing files kept; dated 2024-05-06 02:01)
   copy Shared to $D (1 bytes; existing files kept)
   call Initialize in $D\\A\\a.dll
@@ -407,7 +443,7 @@ set HKCU\\Software\\Brindle\\A\\1.0 Name = "A" (string)
 set HKCU\\Software\\Brindle\\A\\1.0 Size = 16 (DWORD)
 set HKCU\\Software\\Brindle\\B\\2.0 Name = "Brindle Bee" (string)
 write $D\\Uninst.exe, listed as "Brindle Bundle" under the key "Brindle Bundle"
-with DisplayVersion = "1.00", InstallLocation = "$D\\", EstimatedSize = 1 (KiB)
+with DisplayVersion = "1.00", InstallLocation = "$D\\", EstimatedSize = 17 (KiB)
 PLAN
 expect_rc 1 "$MKSETUP" plan "$T/none"
 expect_rc 2 "$MKSETUP" plan "$B" --version
