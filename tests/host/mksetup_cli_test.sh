@@ -445,6 +445,26 @@ set HKCU\\Software\\Brindle\\B\\2.0 Name = "Brindle Bee" (string)
 write $D\\Uninst.exe, listed as "Brindle Bundle" under the key "Brindle Bundle"
 with DisplayVersion = "1.00", InstallLocation = "$D\\", EstimatedSize = 17 (KiB)
 PLAN
+# The CLAP and AAX folders, for a product that has such plug-ins.
+M=$T/modern
+mkdir -p "$M/Clap" "$M/Aax/Echo.aaxplugin/Contents/x64"
+printf '%s\n' '[Setup]' 'ProductName=Echo' 'RegistryRoot=Software\Brindle\Echo' 'DefaultFolder=Brindle\Echo' \
+  '[Components]' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder' > "$M/Setup.ini"
+cp "$S/Setup.lic" "$S/Setup.jpg" "$M/"
+pe_stub "$M/Clap/Echo.clap" x64 dll
+pe_stub "$M/Aax/Echo.aaxplugin/Contents/x64/Echo.aaxplugin" x64 dll
+expect_rc 0 "$MKSETUP" plan "$M"
+[ ! -s "$T/err" ] || fail "plan with CLAP and AAX: $(cat "$T/err")"
+C='C:\Program Files\Common Files'
+sed -n '/^VST 3 plug-in folder/,/^Copying files:/p' "$T/out" > "$T/folders"
+cat > "$T/want" <<PLAN
+VST 3 plug-in folder: $C\\VST3
+CLAP plug-in folder: $C\\CLAP
+AAX plug-in folder: $C\\Avid\\Audio\\Plug-Ins
+Required space: 8192 bytes
+Copying files:
+PLAN
+diff "$T/want" "$T/folders" || fail "plan: the CLAP and AAX folders"
 expect_rc 1 "$MKSETUP" plan "$T/none"
 expect_rc 2 "$MKSETUP" plan "$B" --version
 
