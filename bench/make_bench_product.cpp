@@ -326,11 +326,26 @@ void EmitRandom(TBytes& Out, TRandom& Random, size_t Bytes)
     }
 }
 
+void PutLE(TBytes& Out, uint32_t Value, int Bytes)
+{
+    for (int I = 0; I < Bytes; ++I)
+        Out.push_back(static_cast<uint8_t>(Value >> (8 * I)));
+}
+
 TBytes MakeBinary(size_t Size, uint64_t Seed)
 {
     TRandom Random(Seed);
     TBytes Out = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 4, 0, 0, 0, 0xFF, 0xFF};
     Out.reserve(Size + 4096);
+    // The headers of an x64 DLL at 0x80, which mksetup reads of a plug-in:
+    // the machine and the characteristics (executable, large address aware, DLL).
+    Out.resize(0x80);
+    Out[0x3C] = 0x80;
+    Out.insert(Out.end(), {'P', 'E', 0, 0});
+    PutLE(Out, 0x8664, 2);
+    Out.resize(0x80 + 22);
+    PutLE(Out, 0x2022, 2);
+    PutLE(Out, 0x20B, 2);  // the optional header's magic: PE32+
     Pad(Out, 4096);
     TCodeWriter(Out, Random, 0x10000000).Emit(Size * 62 / 100);
     Pad(Out, 4096);
@@ -403,12 +418,6 @@ std::string MakePreset(TRandom& Random, const std::string& Name, const char* Ban
 }
 
 // --- audio -------------------------------------------------------------------
-
-void PutLE(TBytes& Out, uint32_t Value, int Bytes)
-{
-    for (int I = 0; I < Bytes; ++I)
-        Out.push_back(static_cast<uint8_t>(Value >> (8 * I)));
-}
 
 // A 16-bit stereo WAV at 44.1 kHz: decaying notes with a few partials over a
 // noise floor, the texture of recorded samples.

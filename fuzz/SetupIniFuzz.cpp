@@ -85,7 +85,7 @@ void CheckAsPacker(const std::string& Ini, const std::string* Bundle)
         Root.Children.push_back(ConvertedText("Setup.lic", "Licence\r\n"));
         if (Bundle)
             Root.Children.push_back(ConvertedText("BundleInfo.ini", *Bundle));
-        CheckConfiguration(Root, Version, false);
+        CheckConfiguration(Root, Version, false, PeImage::TArchitecture::Unknown);
     } catch (const EPackError&) {
     }
 }

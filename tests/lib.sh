@@ -25,6 +25,21 @@ pe_stub() {
   printf "PE\\0\\0$machine" | dd of="$1" bs=1 seek=128 conv=notrunc 2>/dev/null
   printf "$flags" | dd of="$1" bs=1 seek=150 conv=notrunc 2>/dev/null
 }
+# machine_of PROGRAM: x86, x64 or arm64, the processor PROGRAM's PE header names.
+machine_of() {
+  local pe
+  pe=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  case $(od -An -tx1 -j$((pe + 4)) -N2 "$1" | tr -d ' ') in
+    4c01) echo x86 ;; 6486) echo x64 ;; *) echo arm64 ;;
+  esac
+}
+# plugin_dll FILE PROGRAM [TEXT]: a stand-in plug-in, a DLL (pe_stub) built
+# for the processor of the installer program PROGRAM, as mksetup wants it in
+# a plug-in folder, followed by TEXT.
+plugin_dll() {
+  pe_stub "$1" "$(machine_of "$2")" dll
+  printf '%s' "${3:-}" >>"$1"
+}
 # le32 N: N as four bytes, little-endian.
 le32() { printf "\\$(printf '%03o' $(($1 & 255)))\\$(printf '%03o' $(($1 >> 8 & 255)))\\$(printf '%03o' $(($1 >> 16 & 255)))\\$(printf '%03o' $(($1 >> 24 & 255)))"; }
 # uninstall_record LOG_TEXT EXTRA [L]: uninstall data of version 2.01 as

@@ -62,6 +62,40 @@ done <<CASES
 --arch x64 --dat|2|--dat and --arch exclude each other
 CASES
 
+# Plug-ins in the hosts' folders must fit the program they are packed onto:
+# --arch, else the stub's own processor, else x86; Setup.dat and plan serve
+# either program and leave that out. A refusal names the file.
+Q=$T/plugins
+mkdir -p "$Q/Vst" "$Q/Vst Echo"
+printf '%s\n' '[Setup]' 'RegistryRoot=Software\Brindle\Q' 'DefaultFolder=Q' \
+  '[Components]' 'Vst=$VstPluginFolder' > "$Q/Setup.ini"
+cp "$P/Setup.lic" "$P/Setup.jpg" "$Q/"
+pe_stub "$Q/Vst/Echo.dll" x64 dll
+x64_in_x86="$Q/Vst/Echo.dll: error: an x64 DLL in an x86 installer, which puts it where 32-bit hosts look (\$VstPluginFolder), and no 64-bit host finds it there: pack with --arch x64"
+while IFS='|' read -r args rc says; do
+  # shellcheck disable=SC2086 # args is a list of words
+  expect_rc "$rc" "$T/bin/mksetup" $args
+  if [ -n "$says" ]; then
+    grep -qF -- "$says" "$T/err" || fail "$args: $(cat "$T/err")"
+  else
+    [ ! -s "$T/err" ] || fail "$args: $(cat "$T/err")"
+  fi
+done <<CASES
+build $Q -o $T/q.exe --version 2.01|1|$x64_in_x86
+build $Q -o $T/q.exe --version 2.01 --stub $T/bin/Setup.exe|1|$x64_in_x86
+build $Q -o $T/q.exe --version 2.01 --arch x64|0|
+build $Q -o $T/q.exe --version 2.01 --stub $T/bin/Setup64.exe|0|
+build $Q -o $T/q.dat --version 2.01 --dat|0|
+plan $Q|0|
+CASES
+# A bundle item's folder, for each item.
+printf '%s\n' '[Setup]' 'RegistryRoot=Software\Brindle\Q' 'DefaultFolder=Q' 'IsBundle=1' \
+  'BundleRegistryRoot=Software\Brindle' '[Components]' 'Vst $BundleItem=$VstPluginFolder' > "$Q/Setup.ini"
+printf 'Echo=1.00\n' > "$Q/BundleInfo.ini"
+pe_stub "$Q/Vst Echo/Echo.dll" x86 dll
+expect_rc 1 "$T/bin/mksetup" build "$Q" -o "$T/q.exe" --version 2.01 --arch x64
+grep -qF "$Q/Vst Echo/Echo.dll: error: an x86 DLL in an x64 installer" "$T/err" || fail "bundle item: $(cat "$T/err")"
+
 # Reproducible: same inputs and date, same bytes; SOURCE_DATE_EPOCH as the date.
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/a.dat" --dat --version 2.01 --date @1700000000
 touch "$P/Main/Echo.dll"
@@ -195,6 +229,7 @@ productname=Brindle Echo|0|Setup.ini:2: warning: "ProductName" appears again at 
 [CallLibraries]\nInit=$ProgramFolder\\a.dll;$ProgramFolder\\b.dll|0|Setup.ini:6: warning: "$ProgramFolder" stands twice in "$ProgramFolder\a.dll;$ProgramFolder\b.dll"; the installer replaces only its first occurrence and leaves the second as written
 [ComponentsOptions]\nMain=NoOverWrite|0|Setup.ini:6: warning: unknown option "NoOverWrite" in [ComponentsOptions]: the one option is NoOverwrite, letter case as written; did you mean "NoOverwrite"?
 [ComponentsOptions]\nmain=NoOverwrite|0|Setup.ini:6: warning: [ComponentsOptions] names "main", which no [Components] line names as written (letter case counts); did you mean "Main"?
+[RegistrySettings]\nPaths=$ClapPluginFolder\\a;$ClapPluginFolder\\b|0|Setup.ini:6: warning: "$ClapPluginFolder" stands twice in "$ClapPluginFolder\a;$ClapPluginFolder\b"
 DefaultFolder=Echo %s|1|Setup.ini:5: error: Format 'Echo %s' invalid or incompatible with argument: in [Setup] DefaultFolder, %d stands for the major version and %% for a percent sign
 CASES
 # What the vendor meant passes without a word: known names in any letter
@@ -202,7 +237,8 @@ CASES
 # variable once, a caption with text variables.
 printf '%s\n' '[setup]' 'productname=Echo' 'RegistryRoot=Software\Brindle\Echo' 'DefaultFolder=E %d' \
   'ignoreminorversion=$0' '[Components]' 'Main=$ProgramFolder' '[Folders]' 'Presets=$Documents\P' \
-  '[RegistrySettings]' 'Size=#$2A' 'Presets\Path=%Presets' '[ComponentsOptions]' 'Main=NoOverwrite' \
+  '[RegistrySettings]' 'Size=#$2A' 'Presets\Path=%Presets' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder' \
+  '[ComponentsOptions]' 'Main=NoOverwrite' \
   '[Shortcuts]' 'desktop=$ProgramFolder\Readme.txt,$FullProductName Readme' > "$P/Setup.ini"
 expect_rc 0 "$MKSETUP" build "$P" -o "$T/c.exe" --version 2.01 --stub "$T/stub.exe"
 [ ! -s "$T/err" ] || fail "a correct configuration drew: $(cat "$T/err")"
@@ -366,7 +402,9 @@ PLAN
 diff "$T/want" "$T/out" || fail "plan of the sample"
 B=$T/bundle
 mkdir -p "$B/A" "$B/B" "$B/Shared"
-printf 'aaaa' > "$B/A/a.dll"; printf 'bb' > "$B/B/b.dll"; printf 's' > "$B/Shared/s.txt"
+pe_stub "$B/A/a.dll" x86 dll; printf 'aaaa' >> "$B/A/a.dll"
+pe_stub "$B/B/b.dll" x86 dll; printf 'bb' >> "$B/B/b.dll"
+printf 's' > "$B/Shared/s.txt"
 printf 'Licence\n' > "$B/Setup.lic"
 printf 'A=1.10\nB=2.01,Brindle Bee\n' > "$B/BundleInfo.ini"
 printf '%s\n' '[Setup]' 'ProductName=Brindle Bundle' 'RegistryRoot=Software\Brindle\Bundle' \
@@ -385,11 +423,11 @@ V='C:\Program Files\Common Files\VST3'
 # none either.
 grep '^  copy\|^  desktop\|^  call' "$T/out" > "$T/actions"
 cat > "$T/want" <<PLAN
-  copy A to $D\\A (4 bytes; dated 2024-05-06 01:10)
-  copy A to $V (4 bytes; .dll as .vst3; dated 2024-05-06 01:10)
+  copy A to $D\\A (4100 bytes; dated 2024-05-06 01:10)
+  copy A to $V (4100 bytes; .dll as .vst3; dated 2024-05-06 01:10)
   copy Shared to $D (1 bytes; existing files kept; dated 2024-05-06 01:10)
-  copy B to $D\\B (2 bytes; dated 2024-05-06 02:01)
-  copy B to $V (2 bytes; .dll as .vst3; dated 2024-05-06 02:01)
+  copy B to $D\\B (4098 bytes; dated 2024-05-06 02:01)
+  copy B to $V (4098 bytes; .dll as .vst3; dated 2024-05-06 02:01)
   copy Shared to $D (1 bytes; existing files kept; dated 2024-05-06 02:01)
   copy Shared to $D (1 bytes; existing files kept)
   call Initialize in $D\\A\\a.dll
@@ -405,8 +443,28 @@ set HKCU\\Software\\Brindle\\A\\1.0 Name = "A" (string)
 set HKCU\\Software\\Brindle\\A\\1.0 Size = 16 (DWORD)
 set HKCU\\Software\\Brindle\\B\\2.0 Name = "Brindle Bee" (string)
 write $D\\Uninst.exe, listed as "Brindle Bundle" under the key "Brindle Bundle"
-with DisplayVersion = "1.00", InstallLocation = "$D\\", EstimatedSize = 1 (KiB)
+with DisplayVersion = "1.00", InstallLocation = "$D\\", EstimatedSize = 17 (KiB)
 PLAN
+# The CLAP and AAX folders, for a product that has such plug-ins.
+M=$T/modern
+mkdir -p "$M/Clap" "$M/Aax/Echo.aaxplugin/Contents/x64"
+printf '%s\n' '[Setup]' 'ProductName=Echo' 'RegistryRoot=Software\Brindle\Echo' 'DefaultFolder=Brindle\Echo' \
+  '[Components]' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder' > "$M/Setup.ini"
+cp "$S/Setup.lic" "$S/Setup.jpg" "$M/"
+pe_stub "$M/Clap/Echo.clap" x64 dll
+pe_stub "$M/Aax/Echo.aaxplugin/Contents/x64/Echo.aaxplugin" x64 dll
+expect_rc 0 "$MKSETUP" plan "$M"
+[ ! -s "$T/err" ] || fail "plan with CLAP and AAX: $(cat "$T/err")"
+C='C:\Program Files\Common Files'
+sed -n '/^VST 3 plug-in folder/,/^Copying files:/p' "$T/out" > "$T/folders"
+cat > "$T/want" <<PLAN
+VST 3 plug-in folder: $C\\VST3
+CLAP plug-in folder: $C\\CLAP
+AAX plug-in folder: $C\\Avid\\Audio\\Plug-Ins
+Required space: 8192 bytes
+Copying files:
+PLAN
+diff "$T/want" "$T/folders" || fail "plan: the CLAP and AAX folders"
 expect_rc 1 "$MKSETUP" plan "$T/none"
 expect_rc 2 "$MKSETUP" plan "$B" --version
 

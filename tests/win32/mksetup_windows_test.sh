@@ -44,7 +44,10 @@ while read -r line; do
     rc=0
     # shellcheck disable=SC2086
     (cd "$T/$side" && exec $packer "$@") >"$T/$side.out" 2>&1 || rc=$?
-    { tr -d '\r' <"$T/$side.out"; echo "exit code $rc"; } >"$T/$side.txt"
+    # A message about a file of the sample names it by the system's own path.
+    { tr -d '\r' <"$T/$side.out" | P=$sample awk 'index($0, ENVIRON["P"]) == 1 {
+        $0 = "@SAMPLE" substr($0, length(ENVIRON["P"]) + 1); gsub(/\\/, "/") } 1'
+      echo "exit code $rc"; } >"$T/$side.txt"
   done
   diff "$T/linux.txt" "$T/windows.txt" || fail "$line: the output differs (<: Linux, >: Windows)"
   diff -r "$T/linux" "$T/windows" || fail "$line: the written files differ"

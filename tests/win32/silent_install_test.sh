@@ -45,9 +45,9 @@ product() {
   } | crlf >"$dir/Setup.ini"
   cp "$SAMPLE/Setup.lic" "$SAMPLE/Setup.jpg" "$dir/"
   cp "$SAMPLE/Main/Readme.txt" "$dir/Main/"
-  printf 'echo' >"$dir/Echo/Echo.dll"
-  printf 'reverb' >"$dir/Reverb/Reverb.dll"
-  printf 'digi' >"$dir/Digi/Silent.dpm"
+  plugin_dll "$dir/Echo/Echo.dll" "$SETUP" echo
+  plugin_dll "$dir/Reverb/Reverb.dll" "$SETUP" reverb
+  pe_stub "$dir/Digi/Silent.dpm" x86 dll  # RTAS plug-ins are 32-bit
   "$MKSETUP" build "$dir" -o "$T/$name.exe" --stub "$SETUP" --version "$version" >/dev/null \
     || fail "$name: packing failed"
 }

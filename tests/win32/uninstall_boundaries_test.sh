@@ -78,7 +78,7 @@ for version in 1.00 2.00; do
   cp "$SAMPLE/Setup.lic" "$SAMPLE/Setup.jpg" "$P/"
   printf 'readme %s' "$version" >"$P/Main/Readme.txt"
   printf 'manual' >"$P/Main/Docs/Manual.txt"
-  printf 'plug-in %s' "$version" >"$P/Vst/Boundary Echo.dll"
+  plugin_dll "$P/Vst/Boundary Echo.dll" "$SETUP" "plug-in $version"
   "$MKSETUP" build "$P" -o "$T/$version.exe" --stub "$SETUP" --version "$version" >/dev/null \
     || fail "$version: packing failed"
 done
@@ -169,9 +169,9 @@ install major-1 1.00 "$Win\\Programs\\Echo 1"
 install major-2 2.00 "$Win\\Programs\\Echo 2"
 uninstall major-1-uninst "$Win\\Programs\\Echo 1" 0
 for f in Plugins/Boundary\ Echo.dll; do
-  [ "$(cat "$Root/$f")" = 'plug-in 2.00' ] || fail "removing 1.00 took 2.00's $f"
+  [ "$(tail -c +4097 "$Root/$f")" = 'plug-in 2.00' ] || fail "removing 1.00 took 2.00's $f"
 done
-[ "$(cat "$Vst3/Boundary Echo.vst3")" = 'plug-in 2.00' ] || fail "removing 1.00 took 2.00's Boundary Echo.vst3"
+[ "$(tail -c +4097 "$Vst3/Boundary Echo.vst3")" = 'plug-in 2.00' ] || fail "removing 1.00 took 2.00's Boundary Echo.vst3"
 listed 'Boundary Echo 2.00' && [ -f "$Root/Programs/Echo 2/Uninst.exe" ] || fail "2.00 is no longer installed"
 vanishes 30 "$Root/Programs/Echo 1"
 # A file deleted by hand counts as removed.

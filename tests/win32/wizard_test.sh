@@ -274,7 +274,7 @@ bundle_lines=(IsBundle=1 'BundleRegistryRoot=Software\Wizard Test\Items' 'Bundle
   '[Components]' 'Main=$ProgramFolder' 'VstX $BundleItem=$Vst3PluginFolder')
 bundle() {  # NAME: a bundle product of Echo 1.10, Reverb 1.20 and Delay 2.00
   mkdir -p "$T/$1/product/VstX Echo"
-  printf 'plug-in' >"$T/$1/product/VstX Echo/Echo.dll"
+  plugin_dll "$T/$1/product/VstX Echo/Echo.dll" "$SETUP"
   printf 'Echo=1.10,Wizard Echo\r\nReverb=1.20\r\nDelay=2.00\r\n' >"$T/$1/product/BundleInfo.ini"
   product "$1" 1.00 "${bundle_lines[@]}"
 }
@@ -452,9 +452,9 @@ EOF
 P=$T/Wizard\ Echo/product
 mkdir -p "$P/Main/Docs" "$P/Vst" "$P/VstX" "$P/Digi" "$T/vst" "$T/digi"
 printf 'manual' >"$P/Main/Docs/Manual.txt"
-printf 'variant' >"$P/Vst/Wizard Echo (Mono).dll"
-printf 'plug-in' >"$P/VstX/Wizard Echo.dll"
-printf 'rtas' >"$P/Digi/Wizard Echo.dpm"
+plugin_dll "$P/Vst/Wizard Echo (Mono).dll" "$SETUP" variant
+plugin_dll "$P/VstX/Wizard Echo.dll" "$SETUP"
+pe_stub "$P/Digi/Wizard Echo.dpm" x86 dll  # RTAS plug-ins are 32-bit
 # The product, started by Finish, notes its working folder beside its own.
 printf '@cd >"%%~dp0..\\started.txt"\r\n' >"$P/Main/Start.bat"
 product "Wizard Echo" 1.00 'ShortcutFolder=Wizard Vendor\$ProductName' '[Pages]' VstPluginFolder=1 DigiPluginFolder=1 \

@@ -2,6 +2,7 @@
 #include "Diagnostics.h"
 #include "HostSystem.h"
 #include "NameCheck.h"
+#include "PluginCheck.h"
 #include "ProductModel.h"
 #include "VersionText.h"
 
@@ -110,7 +111,7 @@ void CheckComponentFolders(const TSourceEntry& Root, const TSetupModel& Model, c
             continue;
         }
         for (const auto& Item : Model.BundleItems) {
-            const std::string Named = Item->ExpandItemName(ReplaceAll(Folder, "$BundleItemProductName", Item->ProductName));
+            const std::string Named = ItemFolderName(Folder, *Item);
             if (!FindTopLevel(Root, Named, true))
                 Warnings.push_back(WarningAt(Where, "[Components] folder \"" + Folder + "\" is \"" + Named +
                                                         "\" for the item \"" + Item->Name +
@@ -153,7 +154,7 @@ void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<st
 }  // namespace
 
 std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TProgramVersion& Version,
-                                            bool PictureRequired)
+                                            bool PictureRequired, PeImage::TArchitecture Installer)
 {
     const TSourceEntry& IniFile = *FindTopLevel(Root, "Setup.ini", false);
     const TSourceEntry& LicFile = *FindTopLevel(Root, "Setup.lic", false);
@@ -196,5 +197,6 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
                                          "would stay"));
     CheckDestinations(Model, Ini, IniFile);
     CheckShortcutCaptions(Model, Ini, IniFile, Warnings);
+    CheckPlugins(Root, Model, Ini, IniFile.SourcePath, Installer, Warnings);
     return Warnings;
 }

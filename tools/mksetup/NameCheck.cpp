@@ -40,13 +40,13 @@ const std::vector<std::string> DollarVariables = {
     "$ProductName",     "$FullProductName",  "$ProductVersion",    "$PersonalizeInfo",
     "$InstallDescription", "$BundleSelectHeading", "$BundleSelectDescription", "$Documents",
     "$ProgramFolder",   "$VstPluginFolder",  "$Vst3ProgramFolder", "$Vst3PluginFolder",
-    "$DigiPluginFolder", "$ApplicationData", "$BundleItemProductName", "$BundleItem",
-    "$PluginDescription", "$List"};
+    "$DigiPluginFolder", "$ClapPluginFolder", "$AaxPluginFolder", "$ApplicationData", "$BundleItemProductName",
+    "$BundleItem",      "$PluginDescription", "$List"};
 
 // The folder variables that the installer replaces only at their first occurrence.
 const std::vector<std::string> FirstOccurrenceVariables = {
     "$Documents", "$ProgramFolder", "$VstPluginFolder", "$Vst3ProgramFolder",
-    "$Vst3PluginFolder", "$DigiPluginFolder", "$ApplicationData"};
+    "$Vst3PluginFolder", "$DigiPluginFolder", "$ClapPluginFolder", "$AaxPluginFolder", "$ApplicationData"};
 
 bool IsKnown(const std::vector<std::string>& Names, const std::string& Name, bool IgnoreCase)
 {

@@ -82,9 +82,15 @@ TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Pl
         "Destination folder: " + OrNone(Model.ProgramFolder),
         "VST plug-in folder: " + OrNone(Model.VstPluginInstall ? Model.VstPluginFolder : std::string()),
         "VST 3 plug-in folder: " + OrNone(Model.Vst3PluginInstall ? Model.Vst3PluginFolder : std::string()),
-        "Required space: " + std::to_string(Plan.RequiredSpace) + " bytes",
-        "Copying files:",
     };
+    // As the installer's own log: only for a product with such plug-ins.
+    if (Model.ClapAvailable)
+        Lines.push_back("CLAP plug-in folder: " +
+                        OrNone(Model.ClapPluginInstall ? Model.ClapPluginFolder : std::string()));
+    if (Model.AaxAvailable)
+        Lines.push_back("AAX plug-in folder: " + OrNone(Model.AaxPluginInstall ? Model.AaxPluginFolder : std::string()));
+    Lines.push_back("Required space: " + std::to_string(Plan.RequiredSpace) + " bytes");
+    Lines.push_back("Copying files:");
     for (const TComponentCopy& Copy : Plan.Copies)
         Lines.push_back(CopyLine(Copy));
     if (!Plan.LibraryCalls.empty()) {

@@ -17,6 +17,11 @@ TStringList ReadLines(const TSourceEntry& File)
     return SplitLines(ReadBytes(File));
 }
 
+std::string ItemFolderName(const std::string& Folder, const TSetupBundleItem& Item)
+{
+    return Item.ExpandItemName(ReplaceAll(Folder, "$BundleItemProductName", Item.ProductName));
+}
+
 TProductModel::TProductModel(const TSourceEntry& Root, const TProgramVersion& Version, int32_t SetupFileDate)
     : FRoot(Root), FVersion(Version), FDate(SetupFileDate)
 {

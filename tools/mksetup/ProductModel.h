@@ -11,6 +11,9 @@
 // The top-level file (or folder) of that name in any case; null when there is none.
 const TSourceEntry* FindTopLevel(const TSourceEntry& Root, const std::string& Name, bool Folder);
 TStringList ReadLines(const TSourceEntry& File);
+// A [Components] folder that names the bundle item ("VstX $BundleItem") as
+// the item's folder ("VstX Echo").
+std::string ItemFolderName(const std::string& Folder, const TSetupBundleItem& Item);
 
 class TProductModel : public TSetupModel {
 public:

@@ -7,6 +7,7 @@
 #include "OutputFiles.h"
 #include "Packer.h"
 #include "PlanText.h"
+#include "PluginCheck.h"
 #include "ProductModel.h"
 #include "StubProgram.h"
 #include "VersionText.h"
@@ -152,18 +153,6 @@ double SetupDate(const std::string& DateText, bool& Utc)
 
 using PeImage::TArchitecture;
 
-const char* ArchitectureName(TArchitecture Architecture)
-{
-    switch (Architecture) {
-    case TArchitecture::X86:
-        return "x86";
-    case TArchitecture::X64:
-        return "x64";
-    default:
-        return "unknown";
-    }
-}
-
 // The bare installer program beside mksetup for the architecture.
 std::string DefaultStub(TArchitecture Architecture)
 {
@@ -273,16 +262,22 @@ void PrintWarnings(const std::vector<std::string>& Warnings)
         std::fprintf(stderr, "%s\n", Warning.c_str());
 }
 
-// Writes the bare program Stub, marked as carrying the setup data that
-// follows it. Required: the architecture the stub must be built for, or
-// Unknown for any.
-void WriteStub(const std::string& Stub, TArchitecture Required, TStream& Output)
+// The bare program Stub, which must be built for Required (Unknown: any);
+// Found: what it is built for.
+std::vector<uint8_t> ReadStub(const std::string& Stub, TArchitecture Required, TArchitecture& Found)
 {
     TMemoryStream Image(ReadStubProgram(Stub));
-    const TArchitecture Found = PeImage::Architecture(Image);
+    Found = PeImage::Architecture(Image);
     if (Required != TArchitecture::Unknown && Found != Required)
         throw EPackError(Stub + ": an " + ArchitectureName(Found) + " program, but --arch " +
                          ArchitectureName(Required) + " needs an " + ArchitectureName(Required) + " one");
+    return std::move(Image.Data());
+}
+
+// Writes the bare program, marked as carrying the setup data that follows it.
+void WriteStub(std::vector<uint8_t> Program, TStream& Output)
+{
+    TMemoryStream Image(std::move(Program));
     ProgramMarks::Write(Image, {static_cast<int32_t>(Image.Data().size()), false});
     Output.WriteBuffer(Image.Data().data(), Image.Data().size());
 }
@@ -306,7 +301,16 @@ int Build(const std::vector<std::string>& ArgList)
     Options.Date = SetupDate(Args.DateText, Options.UtcTimes);
 
     const TSourceEntry Root = ScanProductFolder(Args.ProductDir);
-    const std::vector<std::string> Warnings = CheckConfiguration(Root, Options.Version, !Args.NoPicture);
+    // The program decides which plug-ins fit; a Setup.dat serves either.
+    std::vector<uint8_t> Stub;
+    TArchitecture Installer = TArchitecture::Unknown;
+    if (!Args.Dat) {
+        // A stub given without --arch may be either.
+        const bool Check = Args.ArchitectureGiven || Args.Stub.empty();
+        Stub = ReadStub(Args.Stub.empty() ? DefaultStub(Args.Architecture) : Args.Stub,
+                        Check ? Args.Architecture : TArchitecture::Unknown, Installer);
+    }
+    const std::vector<std::string> Warnings = CheckConfiguration(Root, Options.Version, !Args.NoPicture, Installer);
     PrintWarnings(Warnings);
     if (Args.Strict && !Warnings.empty())
         throw EPackError("--strict: the warnings above fail the build");
@@ -315,12 +319,8 @@ int Build(const std::vector<std::string>& ArgList)
     // an earlier installer as it was, and no partial file.
     const TOutputFolder Folder = TOutputFolder::Current();
     TNewFile Temp(Folder, Args.Out + ".tmp" + std::to_string(HostSystem::ProcessId()));
-    if (!Args.Dat) {
-        // A stub given without --arch may be either.
-        const bool Check = Args.ArchitectureGiven || Args.Stub.empty();
-        WriteStub(Args.Stub.empty() ? DefaultStub(Args.Architecture) : Args.Stub,
-                  Check ? Args.Architecture : TArchitecture::Unknown, Temp.Stream());
-    }
+    if (!Args.Dat)
+        WriteStub(std::move(Stub), Temp.Stream());
     const TPackResult Result = Pack(Root, Temp.Stream(), Options);
     if (Temp.Stream().Position() > INT32_MAX)
         throw EPackError(Args.Out + ": the installer would exceed 2 GiB");
@@ -358,7 +358,8 @@ int Plan(const std::vector<std::string>& Args)
     const int32_t Date = DateTimeToDosDateTime(SetupDate(DateText, Utc));
 
     const TSourceEntry Root = ScanProductFolder(ProductDir);
-    PrintWarnings(CheckConfiguration(Root, Version, false));
+    // The plan is the same for either program, so is its check.
+    PrintWarnings(CheckConfiguration(Root, Version, false, TArchitecture::Unknown));
     TProductModel Model(Root, Version, Date);
     Model.Load();
     Model.SelectedShortcuts = scStartMenu | scDesktop;
