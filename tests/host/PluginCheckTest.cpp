@@ -133,6 +133,13 @@ const TCase Cases[] = {
      "Plugins/Echo.vst3: error: an x64 DLL in an x86 installer, which puts it where 32-bit hosts look "
      "($Vst3PluginFolder), and no 64-bit host finds it there: pack with --arch x64, or ship the plug-in's 32-bit "
      "build"},
+    // The 32-bit hosts' folders take 32-bit builds, also from an x64 installer.
+    {"$Vst3PluginFolder32", {{"Echo.vst3/Contents/x86-win/Echo.vst3", X86Dll}}, X64, Accepted, ""},
+    {"$Vst3PluginFolder32", {{"Echo.vst3/Contents/x86_64-win/Echo.vst3", X64Dll}}, X64, Refused,
+     "a VST 3 bundle that lacks Contents\\x86-win\\Echo.vst3, the binary that the 32-bit hosts of this folder load"},
+    {"$VstPluginFolder32", {{"Echo.dll", X86Dll}}, X64, Accepted, ""},
+    {"$VstPluginFolder32", {{"Echo.dll", X64Dll}}, X64, Refused,
+     "Plugins/Echo.dll: error: an x64 DLL in $VstPluginFolder32, where only 32-bit hosts look"},
     // CLAP: one DLL.
     {"$ClapPluginFolder", {{"Echo.clap", X64Dll}}, X64, Accepted, ""},
     {"$ClapPluginFolder", {{"Echo.clap/Echo.dll", X64Dll}}, X64, Refused,

@@ -6,7 +6,8 @@
 #   its name), and the reverse replaces the bundle by the file; each
 #   uninstall leaves nothing of either, and the hosts' VST3 folder stays;
 # - with the 64-bit program: CLAP and AAX plug-ins land in their folders of
-#   Common Files, and /CLAP=0 /AAX=0 leave them out.
+#   Common Files, and /CLAP=0 /AAX=0 leave them out; a 32-bit VST 3 bundle
+#   lands in the 32-bit programs' Common Files with /X86=1 only.
 # Usage: plugin_formats_test.sh WINE_RUN SETUP_EXE MKSETUP WINDOW_WATCH SAMPLE_DIR x86|x64
 . "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 MKSETUP=$3 WATCH=$4 SAMPLE=$5 ARCH=$6
@@ -18,6 +19,8 @@ Win='C:\Format Test'
 common=$("$WINE_RUN" cmd /c echo %CommonProgramFiles% 2>/dev/null | tr -d '\r')
 Common=$C/$(printf '%s' "${common#C:\\}" | tr '\\' /)
 Vst3=$Common/VST3 Clap=$Common/CLAP Aax=$Common/Avid/Audio/Plug-Ins
+common32=$("$WINE_RUN" cmd /c echo '%CommonProgramFiles(x86)%' 2>/dev/null | tr -d '\r')
+Vst3x86=$C/$(printf '%s' "${common32#C:\\}" | tr '\\' /)/VST3
 Name='Format Echo'
 Bundle=$Vst3/$Name.vst3
 case $ARCH in x86) folder=x86-win ;; *) folder=x86_64-win ;; esac
@@ -26,7 +29,7 @@ clean() {
   printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Format Test]\n[-HKEY_CURRENT_USER\\Software\\Format Test]\n' \
     | crlf >"$T/clean.reg"
   "$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || fail "registry clean-up failed"
-  rm -rf "$C/Format Test" "$Bundle" "$Clap/$Name.clap" "$Aax/$Name.aaxplugin"
+  rm -rf "$C/Format Test" "$Bundle" "$Clap/$Name.clap" "$Aax/$Name.aaxplugin" "$Vst3x86/$Name.vst3"
 }
 trap clean EXIT
 clean
@@ -42,7 +45,7 @@ pack() {
   {
     printf '%s\n' '[Setup]' "ProductName=$Name" 'RegistryRoot=Software\Format Test\Echo' \
       'DefaultFolder=Format Test\Echo %d' '[Components]' 'Main=$ProgramFolder' 'Vst3=$Vst3PluginFolder'
-    [ "$ARCH" = x86 ] || printf '%s\n' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder'
+    [ "$ARCH" = x86 ] || printf '%s\n' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder' 'Vst3x86=$Vst3PluginFolder32'
   } | crlf >"$P/Setup.ini"
   cp "$SAMPLE/Setup.lic" "$SAMPLE/Setup.jpg" "$P/"
   printf 'readme %s' "$1" >"$P/Main/Readme.txt"
@@ -56,7 +59,8 @@ pack() {
     printf '{}' >"$B/moduleinfo.json"
   fi
   if [ "$ARCH" != x86 ]; then
-    mkdir -p "$P/Clap" "$P/Aax/$Name.aaxplugin/Contents/x64"
+    mkdir -p "$P/Clap" "$P/Aax/$Name.aaxplugin/Contents/x64" "$P/Vst3x86/$Name.vst3/Contents/x86-win"
+    pe_stub "$P/Vst3x86/$Name.vst3/Contents/x86-win/$Name.vst3" x86 dll
     pe_stub "$P/Clap/$Name.clap" x64 dll
     pe_stub "$P/Aax/$Name.aaxplugin/Contents/x64/$Name.aaxplugin" x64 dll
   fi
@@ -114,11 +118,19 @@ if [ "$ARCH" != x86 ]; then
   grep -qF "CLAP folder: ${common}\\CLAP" <(tr -d '\r' <"$T/modern.log") || fail "the log names no CLAP folder"
   uninstall modern-uninst
   nothing_left "the modern formats' uninstaller"
+  [ ! -e "$Vst3x86/$Name.vst3" ] || fail "a 32-bit plug-in installed without /X86=1"
   install formats-off 1.10 "/CLAP=0 /AAX=0"
   is_bundle "/CLAP=0 /AAX=0"
   [ ! -e "$Clap/$Name.clap" ] && [ ! -e "$Aax/$Name.aaxplugin" ] || fail "/CLAP=0 /AAX=0 installed them"
   uninstall formats-off-uninst
   nothing_left "/CLAP=0 /AAX=0's uninstaller"
   echo "ok: CLAP and AAX plug-ins land in their folders, and each can be turned off"
+  install x86 1.10 /X86=1
+  [ -f "$Vst3x86/$Name.vst3/Contents/x86-win/$Name.vst3" ] || fail "/X86=1: no 32-bit VST 3 bundle in $Vst3x86"
+  is_bundle "/X86=1"
+  uninstall x86-uninst
+  nothing_left "/X86=1's uninstaller"
+  [ ! -e "$Vst3x86/$Name.vst3" ] && [ -d "$Vst3x86" ] || fail "/X86=1's uninstaller: the 32-bit bundle stayed, or the 32-bit hosts' VST3 folder went"
+  echo "ok: 32-bit plug-ins from the 64-bit installer with /X86=1 only"
 fi
 echo "plug-in formats: all checks passed"

@@ -40,13 +40,15 @@ const std::vector<std::string> DollarVariables = {
     "$ProductName",     "$FullProductName",  "$ProductVersion",    "$PersonalizeInfo",
     "$InstallDescription", "$BundleSelectHeading", "$BundleSelectDescription", "$Documents",
     "$ProgramFolder",   "$VstPluginFolder",  "$Vst3ProgramFolder", "$Vst3PluginFolder",
-    "$DigiPluginFolder", "$ClapPluginFolder", "$AaxPluginFolder", "$ApplicationData", "$BundleItemProductName",
+    "$DigiPluginFolder", "$ClapPluginFolder", "$AaxPluginFolder", "$Vst3PluginFolder32", "$VstPluginFolder32",
+    "$ApplicationData", "$BundleItemProductName",
     "$BundleItem",      "$PluginDescription", "$List"};
 
 // The folder variables that the installer replaces only at their first occurrence.
 const std::vector<std::string> FirstOccurrenceVariables = {
     "$Documents", "$ProgramFolder", "$VstPluginFolder", "$Vst3ProgramFolder",
-    "$Vst3PluginFolder", "$DigiPluginFolder", "$ClapPluginFolder", "$AaxPluginFolder", "$ApplicationData"};
+    "$Vst3PluginFolder", "$DigiPluginFolder", "$ClapPluginFolder", "$AaxPluginFolder", "$Vst3PluginFolder32",
+    "$VstPluginFolder32", "$ApplicationData"};
 
 bool IsKnown(const std::vector<std::string>& Names, const std::string& Name, bool IgnoreCase)
 {

@@ -17,13 +17,17 @@ namespace {
 
 enum class TFormat { Vst2, Vst3, Clap, Aax, Rtas };
 
+// The folders of 32-bit hosts come first: their variables begin with those
+// of the installer's own.
 const struct {
     const char* Variable;
     TFormat Format;
+    bool ThirtyTwoBit;  // the folder of 32-bit hosts, whatever the installer
 } PluginFolders[] = {
-    {"$VstPluginFolder", TFormat::Vst2},  {"$Vst3PluginFolder", TFormat::Vst3},
-    {"$ClapPluginFolder", TFormat::Clap}, {"$AaxPluginFolder", TFormat::Aax},
-    {"$DigiPluginFolder", TFormat::Rtas},
+    {"$VstPluginFolder32", TFormat::Vst2, true}, {"$Vst3PluginFolder32", TFormat::Vst3, true},
+    {"$VstPluginFolder", TFormat::Vst2, false},  {"$Vst3PluginFolder", TFormat::Vst3, false},
+    {"$ClapPluginFolder", TFormat::Clap, false}, {"$AaxPluginFolder", TFormat::Aax, false},
+    {"$DigiPluginFolder", TFormat::Rtas, false},
 };
 
 // The folders of a VST 3 bundle's Contents that hold its binary. The header
@@ -109,8 +113,9 @@ std::vector<std::string> ComponentFolderNames(const std::string& Folder, const T
 
 class TPluginChecker {
 public:
-    TPluginChecker(TArchitecture Installer, std::vector<std::string>& Warnings)
-        : FInstaller(Installer), FWarnings(Warnings)
+    // ThirtyTwoBit: for the folders of 32-bit hosts, whatever the installer.
+    TPluginChecker(TArchitecture Installer, std::vector<std::string>& Warnings, bool ThirtyTwoBit = false)
+        : FInstaller(ThirtyTwoBit ? TArchitecture::X86 : Installer), FWarnings(Warnings), FThirtyTwoBit(ThirtyTwoBit)
     {
     }
 
@@ -165,6 +170,9 @@ private:
             RefuseAt(File.SourcePath, ADll(Machine) + ", but AAX plug-ins are 64-bit: ship the plug-in's "
                                                       "64-bit build");
         const bool InstallerDecides = Format != TFormat::Rtas && Format != TFormat::Aax;
+        if (InstallerDecides && FThirtyTwoBit && Machine != TArchitecture::X86)
+            RefuseAt(File.SourcePath, ADll(Machine) + " in " + Variable + ", where only 32-bit hosts look: ship the "
+                                                      "plug-in's 32-bit build");
         if (InstallerDecides && FInstaller != TArchitecture::Unknown && Machine != FInstaller)
             RefuseAt(File.SourcePath,
                      ADll(Machine) + " in an " + ArchitectureName(FInstaller) + " installer, which puts it where " +
@@ -202,6 +210,10 @@ private:
         if (FInstaller == TArchitecture::Unknown && !Any)
             RefuseAt(Bundle.SourcePath, "a VST 3 bundle without its binary: it lacks " + Wanted +
                                             " (or the binary in another Contents\\<processor>-win folder)");
+        if (FThirtyTwoBit && !Installers)
+            RefuseAt(Bundle.SourcePath, "a VST 3 bundle that lacks " + Wanted +
+                                            ", the binary that the 32-bit hosts of this folder load: add the "
+                                            "plug-in's 32-bit build");
         if (FInstaller != TArchitecture::Unknown && !Installers)
             RefuseAt(Bundle.SourcePath,
                      "a VST 3 bundle that lacks " + Wanted + ", the binary that " + Bits(FInstaller) +
@@ -223,6 +235,7 @@ private:
 
     TArchitecture FInstaller;
     std::vector<std::string>& FWarnings;
+    bool FThirtyTwoBit;
 };
 
 }  // namespace
@@ -242,7 +255,7 @@ const char* ArchitectureName(TArchitecture Architecture)
 void CheckPlugins(const TSourceEntry& Root, const TSetupModel& Model, const TSetupIni& Ini,
                   const std::string& IniPath, TArchitecture Installer, std::vector<std::string>& Warnings)
 {
-    TPluginChecker Checker(Installer, Warnings);
+    TPluginChecker Checker(Installer, Warnings), Checker32(Installer, Warnings, true);
     const TStringList Lines = Ini.ReadSection("Components");
     for (size_t I = 0; I < Lines.size(); ++I) {
         const std::string Destination = LineValue(Lines[I]);
@@ -251,9 +264,10 @@ void CheckPlugins(const TSourceEntry& Root, const TSetupModel& Model, const TSet
         });
         if (Plugins == std::end(PluginFolders))
             continue;
-        Checker.CheckDestination(Plugins->Format, Lines[I], Located(IniPath, Ini.LineNumberOf("Components", I)));
+        TPluginChecker& Hosts = Plugins->ThirtyTwoBit ? Checker32 : Checker;
+        Hosts.CheckDestination(Plugins->Format, Lines[I], Located(IniPath, Ini.LineNumberOf("Components", I)));
         for (const std::string& Name : ComponentFolderNames(LineName(Lines[I]), Model))
             if (const TSourceEntry* Folder = FindTopLevel(Root, Name, true))
-                Checker.CheckFolder(*Folder, Plugins->Format, Plugins->Variable);
+                Hosts.CheckFolder(*Folder, Plugins->Format, Plugins->Variable);
     }
 }
