@@ -35,7 +35,7 @@ int RunWizard()
         MainForm.Show();
         RunMessageLoop(MainForm);
     }
-    return 0;
+    return MainForm.ExitCode;
 }
 
 }  // namespace

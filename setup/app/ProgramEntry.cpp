@@ -15,14 +15,15 @@
 
 namespace {
 
-// Reports an error that nothing of the program caught; the exit code follows.
+// Reports an error that nothing of the program caught: damaged setup or
+// uninstall data, or the program file itself; the exit code follows.
 int Fail(const std::exception& E)
 {
     if (const auto* Known = dynamic_cast<const Exception*>(&E))
         ShowApplicationError(*Known);
     else
         ShowApplicationError(Exception(E.what()));
-    return 1;
+    return ecDamaged;
 }
 
 // The process's UTF-16 command line in the ANSI code page; false when a
@@ -60,6 +61,10 @@ int RunChosenMode(const TCommandLine& Line, int (*Silent)(const TCommandLine&), 
 {
     if (Line.Silent && !Line.Help)
         return Silent(Line);
+    // Run by a deployment tool, perhaps as SYSTEM: a box would wait for a
+    // click that never comes.
+    if (Line.AsksSilent)
+        return ecCommandLine;
     if (Line.Help || !Line.Error.empty()) {
         std::string Text = LoadResString(SUsage);
         if (!Line.Error.empty())

@@ -76,7 +76,18 @@ const TNamedAnswer<std::optional<bool>> SwitchOptions[] = {
     {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop}};
 const TNamedAnswer<bool> YesOptions[] = {{"overwrite", &TCommandLine::Overwrite},
                                          {"otherfolder", &TCommandLine::OtherFolder},
-                                         {"sharedfolder", &TCommandLine::SharedFolder}};
+                                         {"sharedfolder", &TCommandLine::SharedFolder},
+                                         {"downgrade", &TCommandLine::Downgrade}};
+
+// The spellings of "silent" that deployment tools send to installers.
+bool AsksSilent(const std::string& Argument)
+{
+    const std::string Lower = LowerCaseAscii(Argument);
+    for (const char* Spelling : {"/s", "/silent", "/verysilent", "/q", "/quiet", "-s"})
+        if (Lower == Spelling)
+            return true;
+    return false;
+}
 
 // Takes one "/name[=value]", the name in lower case; false when it is no
 // option or its value is wrong.
@@ -96,6 +107,10 @@ bool ReadOption(TCommandLine& Line, const std::string& Name, bool HasValue, cons
         return !Value.empty();
     }
     Line.Answers = true;
+    if (Name == "d") {  // quoted whole: "/D=C:\A B\Q"
+        Line.Destination = Value;
+        return !Value.empty();
+    }
     if (Name == "owner") {
         Line.Owner = Value;
         return true;
@@ -127,15 +142,20 @@ TCommandLine ParseCommandLine(const std::string& CommandLine)
     size_t Pos = 0;
     NextArgument(CommandLine, Pos);
     while ((Pos = SkipBlanks(CommandLine, Pos)) < CommandLine.size()) {
-        // The destination may hold blanks and is not quoted: the rest of the line.
+        // The destination may hold blanks and is not quoted: the rest of the
+        // line; or all of it is quoted after "=": /D="C:\A B\Q".
         if (CommandLine.size() - Pos >= 3 && SameTextAscii(CommandLine.substr(Pos, 3), "/D=")) {
             Line.Destination = Trim(CommandLine.substr(Pos + 3));
+            const std::string& D = Line.Destination;
+            if (D.size() >= 2 && D.front() == '"' && D.find('"', 1) == D.size() - 1)
+                Line.Destination = D.substr(1, D.size() - 2);
             Line.Answers = true;
             if (Line.Destination.empty() && Line.Error.empty())
                 Line.Error = "Invalid option: /D=";
             break;
         }
         const std::string Argument = NextArgument(CommandLine, Pos);
+        Line.AsksSilent = Line.AsksSilent || AsksSilent(Argument);
         const size_t Equals = Argument.find('=');
         const bool HasValue = Equals != std::string::npos;
         const std::string Name = Argument.substr(0, Equals);

@@ -1,7 +1,9 @@
 // The command line of Setup.exe and of its uninstaller copy: /S runs without
 // any window, with the wizard's answers given as options, and /? lists them.
 // Option names follow the common installer conventions: "/NAME=value", names
-// in any case, and "/D=folder" last, taking the rest of the line as it is.
+// in any case, and "/D=folder" last, taking the rest of the line as it is;
+// "/D=folder" may also be quoted whole or after "=", as tools that quote each
+// argument write it.
 #pragma once
 
 #include <optional>
@@ -18,6 +20,10 @@ struct TFolderAnswer {
 struct TCommandLine {
     bool Silent = false;
     bool Help = false;
+    // Whether any argument asks for a run without windows, in this
+    // installer's spelling (/S) or in another's (/SILENT, /VERYSILENT, /Q,
+    // /QUIET, -s): then no box ever appears, whatever else the line holds.
+    bool AsksSilent = false;
     // Why the line cannot be taken; empty when it can.
     std::string Error;
     // Whether any option answers a question of the wizard (the uninstaller has none).
@@ -31,7 +37,7 @@ struct TCommandLine {
     // Yes to the destination's confirmations: over an earlier installation of
     // another major version, away from the earlier one of this major version,
     // beside another product's uninstaller.
-    bool Overwrite = false, OtherFolder = false, SharedFolder = false;
+    bool Overwrite = false, OtherFolder = false, SharedFolder = false, Downgrade = false;
 };
 
 // CommandLine as the process got it, the program's own name first (quoted

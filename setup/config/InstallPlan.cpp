@@ -186,7 +186,7 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
     // uninstallers of ours, whose created folders this installation takes on.
     TLogScope Scope;
     bool Registered = false;
-    const std::string Own = UninstallKeyName();
+    const std::string Own = NamedUninstallKey();
     const std::string File = ComparablePath(Uninstaller.File);
     TStringList Names, Commands;
     ReadUninstallList(Names, Commands);
@@ -199,7 +199,8 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
             for (const std::string& Line : ReadUninstallerFile(Commands[I]).Log)
                 if (Line.size() > 1 && Line[0] == lkFolder)
                     AddComparablePath(Uninstaller.CreatedFolders, Line.substr(1));
-        } else if (IsEntryOf(Own, ProductName.size(), Names[I])) {
+        } else if (IsEntryOf(Own, ProductName.size(), Names[I]) ||
+                   (!ProductCode.empty() && SameTextAscii(Names[I], ProductCode))) {
             Registered = true;
             AddKey(Scope.Keys, UninstallEntryKey(Names[I]));
         }

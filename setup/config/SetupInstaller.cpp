@@ -271,6 +271,8 @@ uint8_t TSetupInstaller::DestinationQuestions(const std::string& Folder, std::st
             Questions |= dqDifferentFolder;
         if (!SameMajor && SameLocation)
             Questions |= dqOverwrite;
+        if (SameMajor && InstalledVersion.Compare(ProductVersion()) > 0)
+            Questions |= dqDowngrade;
     }
     return Questions;
 }

@@ -23,7 +23,7 @@ public:
 // a folder that holds another product's uninstaller, one away from the
 // earlier installation of this major version, or one that holds an earlier
 // installation of another major version.
-constexpr uint8_t dqOtherProduct = 1, dqDifferentFolder = 2, dqOverwrite = 4;
+constexpr uint8_t dqOtherProduct = 1, dqDifferentFolder = 2, dqOverwrite = 4, dqDowngrade = 8;
 
 class TSetupInstaller : public TSetupModel {
 public:

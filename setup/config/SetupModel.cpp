@@ -105,6 +105,7 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     IsBundle = Ini.ReadBool("Setup", "IsBundle", false);
     ProductName = Ini.ReadString("Setup", "ProductName", "");
     ProductSuffix = Ini.ReadString("Setup", "ProductSuffix", "");
+    ProductCode = Ini.ReadString("Setup", "ProductCode", "");
     Publisher = Ini.ReadString("Setup", "Publisher", "");
     ShortcutFolder = Ini.ReadString("Setup", "ShortcutFolder", "");
     RegistryRoot = Ini.ReadString("Setup", "RegistryRoot", "");
@@ -144,7 +145,8 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     for (const std::string& Line : LicenseLines)
         LicenseText += Line + "\r\n";
 
-    if (RegistryRoot.empty() || DefaultFolder.empty() || (IsBundle && BundleRegistryRoot.empty()))
+    if (RegistryRoot.empty() || DefaultFolder.empty() || (IsBundle && BundleRegistryRoot.empty()) ||
+        (!ProductCode.empty() && !IsValidProductCode(ProductCode)))
         throw Exception("Invalid configuration in Setup.ini");
 
     RegistryRoot = WithLeadingBackslash(RegistryRoot);
@@ -169,6 +171,23 @@ std::string TSetupModel::FullProductName() const
 }
 
 std::string TSetupModel::UninstallKeyName() const
+{
+    return ProductCode.empty() ? NamedUninstallKey() : ProductCode;
+}
+
+bool TSetupModel::IsValidProductCode(const std::string& Code)
+{
+    bool Named = false;  // not of punctuation alone, such as ".."
+    for (const char C : Code) {
+        const bool Alphanumeric = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9');
+        if (!Alphanumeric && C != '.' && C != '-' && C != '_')
+            return false;
+        Named = Named || Alphanumeric;
+    }
+    return Named && Code.size() <= 64;
+}
+
+std::string TSetupModel::NamedUninstallKey() const
 {
     std::string Name = Trim(FullProductName());
     if (Name.empty())

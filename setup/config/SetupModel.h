@@ -107,6 +107,10 @@ public:
     std::string PersonalizeInfo;
     std::string PersonalizeOwner;
     std::string ProductName;
+    // Names the uninstall entry for every release, so that deployment tools
+    // find the product by it; empty: the entry is named after the product
+    // and its version.
+    std::string ProductCode;
     std::string ProductSuffix;
     std::string Publisher;
     std::string RegistryRoot;
@@ -153,10 +157,14 @@ public:
     // that is a full path as written, can expand to a full path.
     bool StartsWithFolderVariable(const std::string& Text) const;
     std::string FullProductName() const;
-    // The key of the Windows uninstall registration: the full product name,
-    // or the destination folder's name when that is blank, with every "\"
-    // made "-" so that it names one key below the list, never the list itself.
+    // The key of the Windows uninstall registration: ProductCode, else the
+    // full product name, or the destination folder's name when that is
+    // blank, with every "\" made "-" so that it names one key below the
+    // list, never the list itself.
     std::string UninstallKeyName() const;
+    // Letters, digits, ".", "-" and "_", at most 64, not punctuation alone:
+    // a key name that every tool can write.
+    static bool IsValidProductCode(const std::string& Code);
     std::string FolderValue(size_t Index) const;
     void FolderRegistryValue(size_t Index, const std::string& AVersionKey, std::string& ValueName,
                              std::string& KeyPath) const;
@@ -232,6 +240,8 @@ protected:
     // Of the carried lines, those that the copies replace by an item of the
     // other kind (InstallPlan.cpp).
     void PlanReplaced(TInstallPlan& Plan) const;
+    // The uninstall key that a release without ProductCode writes.
+    std::string NamedUninstallKey() const;
 
     // What the model asks of the system.
     virtual TStringList LoadBundleInfoLines() = 0;

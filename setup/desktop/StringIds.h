@@ -21,3 +21,5 @@
 #define SOtherProductConfirm 65264
 #define SUsage 65266
 #define SNoUninstallerName 65267
+#define SInstallInProgress 65268
+#define SDowngradeConfirm 65269

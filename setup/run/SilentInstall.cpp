@@ -1,5 +1,6 @@
 // Setup.exe /S: the wizard's checks and questions put to the command line
 // instead of the user, then the install run, with a log instead of pages.
+#include "InstallLock.h"
 #include "InstallRun.h"
 #include "SilentLog.h"
 #include "SilentRun.h"
@@ -88,13 +89,18 @@ void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
         bool Yes;
         int Id;
         const char* Option;
-    } Answers[] = {{dqOtherProduct, Line.SharedFolder, SOtherProductConfirm, "/SHAREDFOLDER=1"},
-                   {dqDifferentFolder, Line.OtherFolder, SDifferentFolderConfirm, "/OTHERFOLDER=1"},
-                   {dqOverwrite, Line.Overwrite, SOverwriteConfirm, "/OVERWRITE=1"}};
+        int Code;
+    } Answers[] = {{dqOtherProduct, Line.SharedFolder, SOtherProductConfirm, "/SHAREDFOLDER=1", ecUnanswered},
+                   {dqDowngrade, Line.Downgrade, SDowngradeConfirm, "/DOWNGRADE=1", ecNewerInstalled},
+                   {dqDifferentFolder, Line.OtherFolder, SDifferentFolderConfirm, "/OTHERFOLDER=1", ecUnanswered},
+                   {dqOverwrite, Line.Overwrite, SOverwriteConfirm, "/OVERWRITE=1", ecUnanswered}};
     for (const auto& Answer : Answers)
         if ((Questions & Answer.Question) && !Answer.Yes)
-            throw ESilentStop(ecUnanswered, WizardText(Model, Answer.Id, OtherProduct) + " " + Answer.Option +
-                                                " answers Yes.");
+            throw ESilentStop(Answer.Code,
+                              WizardText(Model, Answer.Id,
+                                         Answer.Question == dqDowngrade ? Model.InstalledVersion.AsString()
+                                                                        : OtherProduct) +
+                                  " " + Answer.Option + " answers Yes.");
 }
 
 // The wizard's pages in their order, answered by Line where it answers them.
@@ -166,6 +172,9 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
         throw ESilentStop(ecDamaged, E.what());
     }
     Log.Add("Installing " + Model->FullProductName());
+    const TInstallLock Lock(Model->ProductName);
+    if (Lock.Taken())
+        throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName));
     if (!HasAdminRights())
         throw ESilentStop(ecNoRights, WizardText(*Model, SInstallRightsRequired));
     TakeAnswers(*Model, Line);

@@ -15,6 +15,10 @@ enum TSilentExitCode : int {
     ecDamaged = 6,         // damaged setup or uninstall data, or a configuration in error
     ecNotEnoughSpace = 7,  // the destination drive is short of space
     ecInstallFailed = 8,   // the install run failed: a file or folder could not be written
+    ecNewerInstalled = 9,  // a newer release of this major version is installed; /DOWNGRADE=1 replaces it
+    // The values that deployment tools know from Windows Installer.
+    ecUserCancelled = 1602,  // the user cancelled the wizard
+    ecInProgress = 1618,     // another installation or uninstallation of the product runs
 };
 
 // Installs with the wizard's starting answers and those of Line.

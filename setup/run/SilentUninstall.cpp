@@ -1,5 +1,6 @@
 // Uninst.exe /S: the uninstall run without the confirmation and the boxes;
 // the exit code says whether everything was removed.
+#include "InstallLock.h"
 #include "SilentLog.h"
 #include "SilentRun.h"
 #include "UninstallRun.h"
@@ -24,6 +25,11 @@ int Uninstall(TSilentLog& Log)
         return ecDamaged;
     }
     const std::string& Product = Uninstaller->ProductName;
+    const TInstallLock Lock(Product);
+    if (Lock.Taken()) {
+        Log.Error(ReplaceFirst(LoadResString(SInstallInProgress), "%s", Product));
+        return ecInProgress;
+    }
     if (!HasAdminRights()) {
         Log.Error(ReplaceFirst(LoadResString(SUninstallRightsRequired), "%s", Product));
         return ecNoRights;

@@ -1,5 +1,6 @@
 #include "UninstallRun.h"
 
+#include "InstallLock.h"
 #include "SelfDeleteBatch.h"
 #include "SilentLog.h"
 
@@ -94,6 +95,11 @@ TSetupUninstaller::TSetupUninstaller() : Uninstaller(std::make_unique<TUninstall
 
 void TSetupUninstaller::Run(HWND Owner)
 {
+    const TInstallLock Lock(ProductName);
+    if (Lock.Taken()) {
+        MessageDlg(FormatWith(LoadResString(SInstallInProgress), ProductName), TMsgDlgType::Warning, Owner);
+        return;
+    }
     if (!HasAdminRights()) {
         MessageDlg(FormatWith(LoadResString(SUninstallRightsRequired), ProductName),
                    TMsgDlgType::Warning, Owner);

@@ -3,8 +3,10 @@
 #include "common/TextUtils.h"
 #include "desktop/Application.h"
 #include "desktop/ApplicationError.h"
+#include "desktop/MessageDialog.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
+#include "run/SilentRun.h"
 #include "ui/UIFont.h"
 
 #include <exception>
@@ -169,9 +171,18 @@ void TMainForm::FormCreate()
     // failure to build the model.
     try {
         Model = std::make_unique<TSetupInstaller>();
+        FLock = std::make_unique<TInstallLock>(Model->ProductName);
+        if (FLock->Taken()) {
+            MessageDlg(ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName),
+                       TMsgDlgType::Warning);
+            ExitCode = ecInProgress;
+            Application().Terminate();
+            return;
+        }
         BuildPages();
     } catch (const std::exception& E) {
         ShowException(E.what(), Application().Title());
+        ExitCode = ecDamaged;
         Application().Terminate();
     }
     RealizeFonts();
@@ -373,6 +384,8 @@ void TMainForm::Install()
         RunInstall(*Model, *this);
     } catch (const std::exception& E) {
         const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
+        const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
+        ExitCode = ShortOfSpace ? ecNotEnoughSpace : Damaged ? ecDamaged : ecInstallFailed;
         ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),
                       Handle());
         Application().Terminate();

@@ -3,6 +3,7 @@
 // model for its whole life and reports the install run's progress.
 #pragma once
 
+#include "run/InstallLock.h"
 #include "run/InstallRun.h"
 #include "ui/Forms.h"
 #include "ui/PageSequence.h"
@@ -41,6 +42,8 @@ public:
 
     std::unique_ptr<TSetupInstaller> Model;
     int InstallPage = pgDest;
+    // The process's exit code, as the silent run's table has it.
+    int ExitCode = 0;
 
 private:
     void DesignControls();
@@ -150,6 +153,7 @@ public:
     TCheckBox* ReadyStartCheck = nullptr;
 
 private:
+    std::unique_ptr<TInstallLock> FLock;  // held while the wizard is open
     bool FInstallStarted = false;
     TAnsweringPoll FAnswering;
 };

@@ -7,6 +7,7 @@
 #include "desktop/MessageDialog.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
+#include "run/SilentRun.h"
 #include "ui/MainForm.h"
 
 #include <shellapi.h>
@@ -53,6 +54,7 @@ bool TMainForm::ValidatePage(int Index)
     case pgWelcome:
         if (!HasAdminRights()) {
             ShowMessage(SInstallRightsRequired, TMessageText::Expanded);
+            ExitCode = ecNoRights;
             Application().Terminate();
             return false;
         }
@@ -157,6 +159,9 @@ bool TMainForm::CheckDestFolder(const std::string& Folder)
     const uint8_t Questions = Model->DestinationQuestions(Folder, OtherProduct);
     if ((Questions & dqOtherProduct) && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
         return false;
+    if ((Questions & dqDowngrade) &&
+        !ShowMessage(SDowngradeConfirm, TMessageText::Expanded, Model->InstalledVersion.AsString()))
+        return false;
     if (Questions & dqDifferentFolder)
         return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
     if (Questions & dqOverwrite)
@@ -171,7 +176,11 @@ bool TMainForm::CloseQuery()
     switch (CurrentPage()) {
     case pgCopy: return false;
     case pgReady: return true;
-    default: return ShowMessage(SCancelSetupConfirm, TMessageText::Expanded);
+    default:
+        if (!ShowMessage(SCancelSetupConfirm, TMessageText::Expanded))
+            return false;
+        ExitCode = ecUserCancelled;
+        return true;
     }
 }
 

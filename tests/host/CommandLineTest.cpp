@@ -68,4 +68,38 @@ TEST(CommandLine, Table)
         EXPECT_EQ(Describe(ParseCommandLine(Case.Line)), Case.Parsed) << Case.Line;
 }
 
+// Tools that quote each argument (.NET's ArgumentList, PowerShell 7,
+// Python's subprocess) write the destination quoted whole, or its value.
+TEST(CommandLine, QuotedDestination)
+{
+    const struct {
+        const char *Line, *Destination;
+    } Cases[] = {
+        {"Setup.exe /S \"/D=C:\\A B\\Q\"", "C:\\A B\\Q"},
+        {"Setup.exe /S /D=\"C:\\A B\\Q\"", "C:\\A B\\Q"},
+        {"Setup.exe /S /D=\"C:\\A B\\Q\"  ", "C:\\A B\\Q"},
+        {"Setup.exe /S \"/D=C:\\A B\\Q\" /LOG=x.log", "C:\\A B\\Q"},
+        {"Setup.exe /S /D=C:\\A B\\Q", "C:\\A B\\Q"},
+        // Not one quoted value: taken as written, as before.
+        {"Setup.exe /S /D=\"C:\\A\" B\"", "\"C:\\A\" B\""},
+    };
+    for (const auto& C : Cases) {
+        const TCommandLine L = ParseCommandLine(C.Line);
+        EXPECT_EQ(L.Error, "") << C.Line;
+        EXPECT_EQ(L.Destination, C.Destination) << C.Line;
+    }
+    EXPECT_EQ(ParseCommandLine("Setup.exe /S \"/D=\"").Error, "Invalid option: /D=");
+}
+
+// Any spelling of "silent" means no box, also where the line is refused.
+TEST(CommandLine, AsksSilent)
+{
+    for (const char* Line : {"Setup.exe /S", "Setup.exe /S /?", "Setup.exe /SILENT", "Setup.exe /verysilent /D=C:\\A",
+                             "Setup.exe /Q", "Setup.exe /quiet", "Setup.exe -s", "Setup.exe /X /s", "Setup.exe \"/S\""})
+        EXPECT_TRUE(ParseCommandLine(Line).AsksSilent) << Line;
+    for (const char* Line : {"Setup.exe", "Setup.exe /?", "Setup.exe /SILENTLY", "Setup.exe /D=C:\\A /S",
+                             "Setup.exe /OWNER=/S"})
+        EXPECT_FALSE(ParseCommandLine(Line).AsksSilent) << Line;
+}
+
 }  // namespace

@@ -316,10 +316,16 @@ TEST(InstallPlan, EarlierUninstallerHandsOnWhatTheProductWrote)
     const std::string File = Dest + "\\Uninst.exe";
     TLines Everything = OwnLines;
     Everything.insert(Everything.end(), PlantedLines.begin(), PlantedLines.end());
+    // Registered under its code, the entry of the name the log holds is
+    // another's: it is left out.
+    const TLines OwnButTheNamedEntry(OwnLines.begin(), OwnLines.end() - 1);
+    TLines TheNamedEntryAndPlanted = {OwnLines.back()};
+    TheNamedEntryAndPlanted.insert(TheNamedEntryAndPlanted.end(), PlantedLines.begin(), PlantedLines.end());
     const struct {
         const char* Name;
         void (*Machine)(TFakeModel&, const std::string& File);
         TLines Carried, NotCarried;
+        const char* ProductCode = "";
     } Cases[] = {
         {"registered by an earlier installation",
          [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echo 2.00", "\"" + File + "\""); },
@@ -328,6 +334,12 @@ TEST(InstallPlan, EarlierUninstallerHandsOnWhatTheProductWrote)
          [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echo 2.00", LowerCaseAscii(File)); },
          OwnLines, PlantedLines},
         {"not registered", [](TFakeModel&, const std::string&) {}, {}, Everything},
+        {"registered under the product code",
+         [](TFakeModel& M, const std::string& File) { Register(M, "Brindle.Echo", "\"" + File + "\""); },
+         OwnButTheNamedEntry, TheNamedEntryAndPlanted, "Brindle.Echo"},
+        {"registered by a release without the product code",
+         [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echo 2.00", "\"" + File + "\""); },
+         OwnLines, PlantedLines, "Brindle.Echo"},
         {"registered by another product",
          [](TFakeModel& M, const std::string& File) { Register(M, "Brindle Echoes 1.00", "\"" + File + "\""); },
          {}, Everything},
@@ -343,6 +355,7 @@ TEST(InstallPlan, EarlierUninstallerHandsOnWhatTheProductWrote)
         PlaceUninstaller(M, File, "Brindle Echo", Everything);
         C.Machine(M, File);
         M.Load(MinimalIni + std::string("[Folders]\nPresets=$Documents\\Presets\n"));
+        M.ProductCode = C.ProductCode;
         const TUninstallRegistration Entry = M.PlanInstall().Uninstaller;
         EXPECT_EQ(Entry.EarlierLog, C.Carried) << C.Name;
         EXPECT_EQ(Entry.NotCarried, C.NotCarried) << C.Name;

@@ -198,6 +198,14 @@ TEST(SetupModel, UninstallKeyNameIsOneKeyBelowTheList)
         M.SetProgramFolder("C:\\Program Files\\Brindle\\Echo 2\\");
         EXPECT_EQ(M.UninstallKeyName(), C.Key) << C.Name;
     }
+    // A product code names it for every release.
+    TFakeModel Coded;
+    Coded.Load(std::string(MinimalIni) + "ProductCode=Brindle.Echo\n");
+    EXPECT_EQ(Coded.UninstallKeyName(), "Brindle.Echo");
+    for (const char* Code : {"Brindle Echo", "Echo\\2", "..", "\"x\"", "\xe9cho"})
+        EXPECT_FALSE(TSetupModel::IsValidProductCode(Code)) << Code;
+    EXPECT_TRUE(TSetupModel::IsValidProductCode("Brindle.Echo_2-x"));
+    EXPECT_THROW(TFakeModel().Load(std::string(MinimalIni) + "ProductCode=Brindle Echo\n"), Exception);
 }
 
 TEST(SetupModel, ExpandFolders)

@@ -230,12 +230,14 @@ productname=Brindle Echo|0|Setup.ini:2: warning: "ProductName" appears again at 
 [ComponentsOptions]\nMain=NoOverWrite|0|Setup.ini:6: warning: unknown option "NoOverWrite" in [ComponentsOptions]: the one option is NoOverwrite, letter case as written; did you mean "NoOverwrite"?
 [ComponentsOptions]\nmain=NoOverwrite|0|Setup.ini:6: warning: [ComponentsOptions] names "main", which no [Components] line names as written (letter case counts); did you mean "Main"?
 [RegistrySettings]\nPaths=$ClapPluginFolder\\a;$ClapPluginFolder\\b|0|Setup.ini:6: warning: "$ClapPluginFolder" stands twice in "$ClapPluginFolder\a;$ClapPluginFolder\b"
+ProductCode=Brindle Echo|1|Setup.ini:5: error: [Setup] ProductCode "Brindle Echo": only letters, digits, ".", "-" and "_", at most 64, may name the uninstall entry
 DefaultFolder=Echo %s|1|Setup.ini:5: error: Format 'Echo %s' invalid or incompatible with argument: in [Setup] DefaultFolder, %d stands for the major version and %% for a percent sign
 CASES
 # What the vendor meant passes without a word: known names in any letter
 # case where the installer ignores it, numbers written "$2A", each folder
 # variable once, a caption with text variables.
 printf '%s\n' '[setup]' 'productname=Echo' 'RegistryRoot=Software\Brindle\Echo' 'DefaultFolder=E %d' \
+  'ProductCode=Brindle.Echo_2-x' \
   'ignoreminorversion=$0' '[Components]' 'Main=$ProgramFolder' '[Folders]' 'Presets=$Documents\P' \
   '[RegistrySettings]' 'Size=#$2A' 'Presets\Path=%Presets' 'Clap=$ClapPluginFolder' 'Aax=$AaxPluginFolder' \
   '[ComponentsOptions]' 'Main=NoOverwrite' \

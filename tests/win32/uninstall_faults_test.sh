@@ -41,14 +41,14 @@ start() {
   eval "pid_$(echo "$1" | tr - _)=$!"
   pids="$pids $!"
 }
-# finished NAME: it ends within 20 s, with exit code 0.
+# finished NAME [CODE]: it ends within 20 s, with exit code CODE (default 0).
 finished() {
   eval "pid=\$pid_$(echo "$1" | tr - _)"
   rc=0
   ended "$pid" 20 "$1: still running 20 s after its last box" || rc=$?
   # Reaped: the id may now be another process's.
   pids=$(echo " $pids " | sed "s/ $pid / /")
-  [ $rc = 0 ] || { cat "$T/$1.uninst"; fail "$1: exit code $rc"; }
+  [ $rc = "${2:-0}" ] || { cat "$T/$1.uninst"; fail "$1: exit code $rc, wanted ${2:-0}"; }
 }
 drive() {  # NAME STEPS...: the driver's steps; the texts it printed in NAME.txt
   step=$1; shift
@@ -96,27 +96,25 @@ grep -qx "$Complete" "$T/after-running.txt" || fail "after-running: $(cat "$T/af
 removed after-running
 echo "ok: running: the uninstaller left in the folder removes everything"
 
-# Two uninstallers at once: the first to be answered removes everything, the
-# second finds it gone, which counts as removed; the user keeps a copy of
-# Uninst.exe beside a note and starts it once both are done.
+# Two uninstallers at once: one runs, the other says so and ends without
+# touching anything (one installation or uninstallation of a product at a
+# time); the user keeps a copy of Uninst.exe beside a note and starts it
+# once both are done.
 install
 mkdir -p "$T/Kept"
 cp "$Dest/Uninst.exe" "$T/Kept/Uninst.exe"
 printf 'mine' > "$T/Kept/Notes.txt"
 start first "$Dest/Uninst.exe"
 start second "$Dest/Uninst.exe"
-drive twice-wait wait --title Confirm
-sleep 3  # both questions up: the boxes have the same title
-drive twice wait-and-press --title Confirm --button "&Yes" \
-  --then wait-and-press --title Information --button OK --print-text \
+drive twice wait-and-press --title Warning --button OK --print-text \
   --then wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
 finished first
 finished second
-[ "$(grep -cx "$Complete" "$T/twice.txt")" = 2 ] && ! grep -q "$Incomplete" "$T/twice.txt" \
-  || fail "twice: $(cat "$T/twice.txt")"
+grep -q "^Another installation or uninstallation of .* is running" "$T/twice.txt" \
+  && [ "$(grep -cx "$Complete" "$T/twice.txt")" = 1 ] || fail "twice: $(cat "$T/twice.txt")"
 removed twice
-echo "ok: twice: both complete"
+echo "ok: twice: one removes everything, the other says that it runs"
 start kept "$T/Kept/Uninst.exe"
 drive kept wait-and-press --title Confirm --button "&Yes" \
   --then wait-and-press --title Information --button OK --print-text
@@ -140,7 +138,7 @@ removed deleted
 echo "ok: deleted by hand: the rest removed, complete"
 
 # The real Setup.exe with hostile setup data: its error box, before any
-# page, exit code 0, and nothing written.
+# page, exit code 6 (damaged), and nothing written.
 cat > "$T/cases.txt" <<'EOF'
 name|..\Escaped.txt|Invalid setup data: the entry name "..\Escaped.txt" is not a plain file name.
 folder-name|..|Invalid setup data: the entry name ".." is not a plain file name.
@@ -158,7 +156,7 @@ while IFS='|' read -r kind name message; do
   n=$((n + 1))
   start hostile "$T/Hostile$n.exe"
   drive hostile wait-and-press --title Setup --button OK --print-text
-  finished hostile
+  finished hostile 6
   grep -qxF "$message" "$T/hostile.txt" || fail "Setup.exe $kind $name: $(cat "$T/hostile.txt")"
   [ -z "$(find "$T" "$PREFIX/drive_c" -name Escaped.txt)" ] || fail "Setup.exe $kind $name: wrote Escaped.txt"
   printf 'ok: Setup.exe %s %s: %s\n' "$kind" "$name" "$message"

@@ -76,10 +76,14 @@ start() {
   "$WINE_RUN" "$T/$1/Setup.exe" >"$T/$1.setup" 2>&1 &
   running=$!
 }
-# drive NAME: works the gathered steps, waits for Setup's end (exit code 0)
-# and leaves the summary of what the driver saw in $T/NAME.txt.
+# Exit codes as a Unix process sees them, the low 8 bits: cancelled by the
+# user (1602) ends with 66.
+Cancelled=66 Damaged=6
+# drive NAME [CODE]: works the gathered steps, waits for Setup's end (exit
+# code CODE, default 0) and leaves the summary of what the driver saw in
+# $T/NAME.txt.
 drive() {
-  local rc=0
+  local rc=0 want=${2:-0}
   "$WINE_RUN" "$DRIVER" "${steps[@]}" >"$T/$1.out" 2>&1 || rc=$?
   [ $rc = 0 ] \
     || { cat "$T/$1.out" "$T/$1.setup"
@@ -92,7 +96,7 @@ drive() {
          fi
          fail "$1: the driver failed"; }
   ended_last 20 || rc=$?
-  [ "$rc" = 0 ] || fail "$1: Setup's exit code $rc"
+  [ "$rc" = "$want" ] || fail "$1: Setup's exit code $rc, wanted $want"
   summarize <"$T/$1.out" >"$T/$1.txt"
 }
 # One line per printed page: heading | Next's caption | check boxes, the
@@ -158,7 +162,7 @@ walk() {
   done <"$T/$name.back"
   on click --button Cancel
   answer Confirm "&Yes"
-  drive "$name"
+  drive "$name" $Cancelled
   cat "$want" "$T/$name.back" | expect "$name"
 }
 
@@ -182,7 +186,7 @@ walk() {
 #   finish  uncheck the readme and click Finish: Setup ends
 #   close   the close box: Setup ends
 checks() {
-  local name=$1 action heading text reply
+  local name=$1 action heading text reply code=0
   placeholders >"$T/$name.rows"
   start "$name"
   while IFS='|' read -r action heading text reply; do
@@ -207,12 +211,12 @@ checks() {
       [ "$text" = - ] || { on type --text "$text"; on page --heading "$heading" --print; }
       on click --button "${reply:-&Next >}" ;;
     key) if [ "$reply" = alt ]; then on key --alt "$text"; else on key --key "$text"; fi ;;
-    quit) on click --button Cancel; answer Confirm "&Yes" ;;
+    quit) on click --button Cancel; answer Confirm "&Yes"; code=$Cancelled ;;
     finish) on click --button "Show &Readme.txt"; on click --button "&Finish" ;;
     close) on close ;;
     esac
   done < <(sed '/^--$/,$d' "$T/$name.rows")
-  drive "$name"
+  drive "$name" $code
   sed '1,/^--$/d' "$T/$name.rows" | expect "$name"
 }
 # The test folder and the user name stand as @T@ and @USER@ in the tables.
@@ -593,7 +597,7 @@ printf 'X' | dd of="$T/Wizard Damaged/Setup.exe" bs=1 seek=$((size - 100)) conv=
 broken() {  # NAME TITLE MESSAGE
   start "$1"
   add wait-and-press --title "$2" --button OK --print-text
-  drive "$1"
+  drive "$1" $Damaged
   printf '%s\n' "$3" | expect "$1"
 }
 broken "Wizard Picture" "Wizard Picture Setup" \

@@ -162,6 +162,11 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
     const TSetupIni Ini(IniLines);
     std::vector<std::string> Warnings;
     CheckNames(IniLines, IniFile.SourcePath, Warnings);
+    const std::string Code = Ini.ReadString("Setup", "ProductCode", "");
+    if (!Code.empty() && !TSetupModel::IsValidProductCode(Code))
+        RefuseAt(At(IniFile, Ini.KeyLineNumber("Setup", "ProductCode")),
+                 "[Setup] ProductCode \"" + Code + "\": only letters, digits, \".\", \"-\" and \"_\", at most 64, "
+                 "may name the uninstall entry");
     // Only the loading rules and the bundle items run: the date is any valid one.
     TProductModel Model(Root, Version, DateTimeToDosDateTime(EncodeDateTime({2000, 1, 1, 0, 0, 0, 0})));
     try {

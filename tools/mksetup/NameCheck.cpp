@@ -26,7 +26,7 @@ const TKeySection KeySections[] = {
     {"Setup",
      {"ProductName", "ProductSuffix", "RegistryRoot", "DefaultFolder", "InstallDescription",
       "IgnoreMinorVersion", "PersonalizeOwner", "PersonalizeInfo", "IsBundle", "BundleRegistryRoot",
-      "BundleItemName", "BundleSelectHeading", "BundleSelectDescription", "Publisher", "ShortcutFolder"},
+      "BundleItemName", "BundleSelectHeading", "BundleSelectDescription", "Publisher", "ShortcutFolder", "ProductCode"},
      {"IgnoreMinorVersion", "IsBundle"}},
     {"Pages", {"VstPluginFolder", "DigiPluginFolder", "Personalization"},
      {"VstPluginFolder", "DigiPluginFolder", "Personalization"}},
