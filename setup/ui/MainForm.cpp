@@ -6,6 +6,7 @@
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
 #include "ui/UIFont.h"
+#include "ui/WindowsJpeg.h"
 
 #include <exception>
 
@@ -172,7 +173,7 @@ void TMainForm::BuildPages()
     SetText(Model->ExpandText(Text()));
     Application().SetTitle(Text());
 
-    Image->SetPicture(Model->LoadPicture());
+    Image->SetPicture(Model->LoadPicture(DecodeJpegWithWindows));
 
     WelcomeHeadingLabel->SetText(Model->ExpandText(WelcomeHeadingLabel->Text()));
     WelcomeDescriptionLabel->SetText(Model->ExpandText(WelcomeDescriptionLabel->Text()));
