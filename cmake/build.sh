@@ -1,6 +1,6 @@
 #!/bin/sh
 # Configures and builds the given presets (release, host, fuzz, win32, win64),
-# building the Windows zlib and libjpeg (and for mksetup.exe libdeflate) first
+# building the Windows zlib (and for mksetup.exe libjpeg and libdeflate) first
 # where a Windows preset needs them. PRESET:TARGET,TARGET builds only those
 # targets of the preset. The Windows presets pack their test installers with
 # the shipped packer, so the release preset is built first when one of them
@@ -18,7 +18,7 @@ for arg in "$@"; do
   targets=
   [ "$preset" = "$arg" ] || targets=$(echo "${arg#*:}" | tr ',' ' ')
   case "$preset" in
-    win32) ./cmake/build-zlib.sh i686 && ./cmake/build-libjpeg.sh i686 ;;
+    win32) ./cmake/build-zlib.sh i686 ;;
     win64) ./cmake/build-zlib.sh x86_64 && ./cmake/build-libjpeg.sh x86_64 && ./cmake/build-libdeflate.sh x86_64 ;;
   esac
   # Always through the preset, so that an existing build folder takes up a

@@ -10,6 +10,7 @@
 #include "common/PathUtils.h"
 #include "config/InstallPlan.h"
 
+#include <cstring>
 #include <string>
 
 namespace {

@@ -73,6 +73,14 @@ bool Contains(const std::string& Text, std::string_view Part)
     return Text.find(Part) != std::string::npos;
 }
 
+std::string HexDigits(uint64_t Value, size_t Digits)
+{
+    std::string Text(Digits, '0');
+    for (size_t I = Digits; I-- > 0; Value >>= 4)
+        Text[I] = "0123456789ABCDEF"[Value & 15];
+    return Text;
+}
+
 std::string Unquoted(const std::string& Text)
 {
     if (Text.size() >= 2 && Text.front() == '"' && Text.back() == '"')

@@ -3,6 +3,8 @@
 // ignore ASCII case only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,9 @@ std::string ReplaceAll(const std::string& Text, std::string_view From, std::stri
 // Only the first occurrence.
 std::string ReplaceFirst(const std::string& Text, std::string_view From, std::string_view To);
 bool Contains(const std::string& Text, std::string_view Part);
+// Value in upper-case hexadecimal, Digits digits long: with leading zeros, or
+// the lowest digits of a larger value.
+std::string HexDigits(uint64_t Value, size_t Digits);
 // Text without the double quotes around it, when it has them.
 std::string Unquoted(const std::string& Text);
 // The integer a configuration value stands for: decimal, or hexadecimal with a

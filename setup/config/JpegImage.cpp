@@ -1,32 +1,10 @@
 #include "JpegImage.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <string>
-#include <utility>
-
-#include <jpeglib.h>
-#include <jerror.h>
 
 namespace {
 
-// libjpeg ends the process on an error unless error_exit leaves by longjmp;
-// the message is kept and raised once the decoder is released.
-struct TErrorManager {
-    jpeg_error_mgr Public;
-    std::jmp_buf Return;
-    char Message[JMSG_LENGTH_MAX];
-};
-
-void ErrorExit(j_common_ptr Info)
-{
-    TErrorManager* Errors = reinterpret_cast<TErrorManager*>(Info->err);
-    Info->err->format_message(Info, Errors->Message);
-    std::longjmp(Errors->Return, 1);
-}
-
-// Warnings (such as a file cut short, whose rest is drawn grey) are not errors.
-void OutputMessage(j_common_ptr) {}
+const char* const CutShort = "the picture is cut short before its frame header";
 
 // "640 x 480"
 std::string Dimensions(unsigned Width, unsigned Height)
@@ -34,56 +12,73 @@ std::string Dimensions(unsigned Width, unsigned Height)
     return std::to_string(Width) + " x " + std::to_string(Height);
 }
 
-std::string TooLargeMessage(JDIMENSION Width, JDIMENSION Height)
+unsigned BigEndian16(const uint8_t* Bytes)
 {
-    return "the picture is too large (" + Dimensions(Width, Height) + " pixels; at most " +
-           Dimensions(MaxJpegSide, MaxJpegSide) + ")";
+    return static_cast<unsigned>(Bytes[0] << 8 | Bytes[1]);
+}
+
+// SOF0 to SOF15, less DHT (C4), JPG (C8) and DAC (CC), which share the range.
+bool IsFrameMarker(uint8_t Marker)
+{
+    return Marker >= 0xC0 && Marker <= 0xCF && Marker != 0xC4 && Marker != 0xC8 && Marker != 0xCC;
 }
 
 }  // namespace
 
-TBitmapImage DecodeJpeg(const uint8_t* Data, size_t Size)
+void CheckJpegSize(unsigned Width, unsigned Height)
 {
-    TBitmapImage Image;
-    jpeg_decompress_struct Info;
-    TErrorManager Errors;
-    Info.err = jpeg_std_error(&Errors.Public);
-    Errors.Public.error_exit = ErrorExit;
-    Errors.Public.output_message = OutputMessage;
-    if (setjmp(Errors.Return)) {
-        jpeg_destroy_decompress(&Info);
-        throw EJpegError(Errors.Message);
+    if (Width > MaxJpegSide || Height > MaxJpegSide)
+        throw EJpegError("the picture is too large (" + Dimensions(Width, Height) + " pixels; at most " +
+                         Dimensions(MaxJpegSide, MaxJpegSide) + ")");
+}
+
+TJpegFrame ReadJpegFrame(const uint8_t* Data, size_t Size)
+{
+    if (Size < 2 || Data[0] != 0xFF || Data[1] != 0xD8)
+        throw EJpegError("Not a JPEG file (no start-of-image marker)");
+    size_t Pos = 2;
+    for (;;) {
+        // Other bytes before a marker are passed over, and so are fill bytes
+        // (0xFF) and a stuffed 0xFF 0x00, as libjpeg does: every picture that
+        // the packer's decoder reads, this reads too.
+        uint8_t Marker = 0;
+        while (Marker == 0) {
+            while (Pos < Size && Data[Pos] != 0xFF)
+                ++Pos;
+            while (Pos < Size && Data[Pos] == 0xFF)
+                ++Pos;
+            if (Pos == Size)
+                throw EJpegError(CutShort);
+            Marker = Data[Pos++];
+        }
+        // TEM, RST0 to RST7 and SOI stand alone; an end of image or a scan
+        // before any frame header ends the search.
+        if (Marker == 0x01 || (Marker >= 0xD0 && Marker <= 0xD8))
+            continue;
+        if (Marker == 0xD9 || Marker == 0xDA)
+            throw EJpegError("the picture has no frame header");
+        if (Size - Pos < 2)
+            throw EJpegError(CutShort);
+        // The segment's length counts its own two bytes.
+        const size_t Length = BigEndian16(Data + Pos);
+        if (Length > Size - Pos)
+            throw EJpegError(CutShort);
+        if (IsFrameMarker(Marker)) {
+            const uint8_t* Segment = Data + Pos;
+            // Length, precision, height, width, then three bytes for each of
+            // at least one component. A height of 0 (lines counted after the
+            // first scan) libjpeg refuses too.
+            if (Length < 11 || BigEndian16(Segment + 3) == 0 || BigEndian16(Segment + 5) == 0)
+                throw EJpegError("the picture's frame header is damaged");
+            // SOF9 and above; the packer's check refuses them with this message.
+            if (Marker >= 0xC9)
+                throw EJpegError("Sorry, arithmetic coding is not implemented");
+            const TJpegFrame Frame{BigEndian16(Segment + 5), BigEndian16(Segment + 3)};
+            CheckJpegSize(Frame.Width, Frame.Height);
+            return Frame;
+        }
+        // After a length below two, its own bytes are passed over as stray
+        // bytes: they are no marker.
+        Pos += Length;
     }
-    jpeg_create_decompress(&Info);
-    jpeg_mem_src(&Info, const_cast<unsigned char*>(Data), static_cast<unsigned long>(Size));
-    jpeg_read_header(&Info, TRUE);
-    // Setup's decoder is built without arithmetic decoding, which pictures
-    // practically never use; the packer, with the system's decoder, refuses
-    // them with the same message.
-    if (Info.arith_code)
-        ERREXIT(&Info, JERR_ARITH_NOTIMPL);
-    // Before the decoder sizes its buffers for the picture, and before ours.
-    if (Info.image_width > MaxJpegSide || Info.image_height > MaxJpegSide) {
-        const std::string Message = TooLargeMessage(Info.image_width, Info.image_height);
-        jpeg_destroy_decompress(&Info);
-        throw EJpegError(Message);
-    }
-    Info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&Info);
-    Image.Width = static_cast<int>(Info.output_width);
-    Image.Height = static_cast<int>(Info.output_height);
-    Image.Stride = (Image.Width * 3 + 3) & ~3;
-    // In 64 bits: a 32-bit size_t would wrap long before libjpeg's own limit.
-    const uint64_t Stride = static_cast<uint64_t>(Image.Stride);
-    Image.Pixels.assign(static_cast<size_t>(Stride * Info.output_height), 0);
-    while (Info.output_scanline < Info.output_height) {
-        uint8_t* Row = Image.Pixels.data() + static_cast<size_t>(Stride * Info.output_scanline);
-        JSAMPROW Rows[1] = {Row};
-        jpeg_read_scanlines(&Info, Rows, 1);
-        for (int X = 0; X < Image.Width; ++X)
-            std::swap(Row[X * 3], Row[X * 3 + 2]);  // RGB to the bitmap's BGR
-    }
-    jpeg_finish_decompress(&Info);
-    jpeg_destroy_decompress(&Info);
-    return Image;
 }

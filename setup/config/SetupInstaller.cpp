@@ -85,12 +85,14 @@ TStringList TSetupInstaller::LoadSetupFileLines(const std::string& FileName) con
     return SplitLines(Text);
 }
 
-TBitmapImage TSetupInstaller::LoadPicture() const
+TBitmapImage TSetupInstaller::LoadPicture(TJpegDecoder Decode) const
 {
     const std::unique_ptr<TStream> Stream = OpenSetupFile("Setup.jpg");
     const std::string Data = ReadAll(*Stream);
+    const uint8_t* Bytes = reinterpret_cast<const uint8_t*>(Data.data());
     try {
-        return DecodeJpeg(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
+        // The size is checked before the decoder allocates anything for it.
+        return Decode(Bytes, Data.size(), ReadJpegFrame(Bytes, Data.size()));
     } catch (const EJpegError& E) {
         // The box names the file, as the packer's message does.
         throw EJpegError("Setup.jpg: " + E.Message);

@@ -41,9 +41,9 @@ public:
     // the program; raises the open error when neither exists.
     std::unique_ptr<TStream> OpenSetupFile(const std::string& FileName) const;
     TStringList LoadSetupFileLines(const std::string& FileName) const;
-    // Setup.jpg decoded; raises EJpegError, naming the file, when it is no JPEG
-    // image or a larger one than MaxJpegSide a side.
-    TBitmapImage LoadPicture() const;
+    // Setup.jpg decoded by Decode once its frame header is read; raises
+    // EJpegError, naming the file, when ReadJpegFrame or Decode refuses it.
+    TBitmapImage LoadPicture(TJpegDecoder Decode) const;
     // Whether the folder and its missing parents can be created; leaves nothing behind.
     bool CanCreateFolder(const std::string& Path) const;
     // The questions an installation into Folder needs answered, in the

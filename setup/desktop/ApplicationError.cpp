@@ -2,21 +2,12 @@
 
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
+#include "common/TextUtils.h"
 #include "desktop/MessageDialog.h"
 
 #include <cstdint>
 
 namespace {
-
-// Upper-case hexadecimal, all digits of a pointer.
-std::string AddressText(const void* Address)
-{
-    std::string Text(2 * sizeof(void*), '0');
-    uintptr_t Value = reinterpret_cast<uintptr_t>(Address);
-    for (size_t I = Text.size(); I-- > 0; Value >>= 4)
-        Text[I] = "0123456789ABCDEF"[Value & 15];
-    return Text;
-}
 
 // C++ exceptions do not record where they were raised; the nearest code
 // address in the module is the place that reports it, the return address of
@@ -24,9 +15,10 @@ std::string AddressText(const void* Address)
 void ShowReport(const std::string& ClassName, const std::string& Message, void* Address)
 {
     const bool EndsWithStop = !Message.empty() && Message.back() == '.';
-    const std::string Text = "Exception " + ClassName + " in module " +
-                             ExtractFileName(ProgramFileName()) + " at " + AddressText(Address) + ".\r\n" +
-                             Message + (EndsWithStop ? "" : ".") + "\r\n";
+    // The address with all digits of a pointer.
+    const std::string Text = "Exception " + ClassName + " in module " + ExtractFileName(ProgramFileName()) +
+                             " at " + HexDigits(reinterpret_cast<uintptr_t>(Address), 2 * sizeof(void*)) +
+                             ".\r\n" + Message + (EndsWithStop ? "" : ".") + "\r\n";
     MessageBoxA(nullptr, Text.c_str(), "Application Error", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
 }
 

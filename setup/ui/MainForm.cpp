@@ -8,6 +8,7 @@
 #include "desktop/StringIds.h"
 #include "run/SilentRun.h"
 #include "ui/UIFont.h"
+#include "ui/WindowsJpeg.h"
 
 #include <exception>
 
@@ -195,7 +196,7 @@ void TMainForm::BuildPages()
     SetText(Model->ExpandText(Text()));
     Application().SetTitle(Text());
 
-    Image->SetPicture(Model->LoadPicture());
+    Image->SetPicture(Model->LoadPicture(DecodeJpegWithWindows));
 
     WelcomeHeadingLabel->SetText(Model->ExpandText(WelcomeHeadingLabel->Text()));
     WelcomeDescriptionLabel->SetText(Model->ExpandText(WelcomeDescriptionLabel->Text()));

@@ -2,6 +2,7 @@
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,15 @@ TEST(PathUtils, Helpers)
     EXPECT_EQ(ExtractFilePath("name"), "");
     EXPECT_TRUE(SameTextAscii("Setup.INI", "setup.ini"));
     EXPECT_FALSE(SameTextAscii("\xC4", "\xE4"));  // no locale rules beyond ASCII
+}
+
+TEST(TextUtils, HexDigits)
+{
+    // An HRESULT, a short value padded, a long one cut to its lowest digits.
+    EXPECT_EQ(HexDigits(0x8000FFFFu, 8), "8000FFFF");
+    EXPECT_EQ(HexDigits(0xAB, 4), "00AB");
+    EXPECT_EQ(HexDigits(0x123456789ABCDEF0ull, 16), "123456789ABCDEF0");
+    EXPECT_EQ(HexDigits(0x12345, 2), "45");
 }
 
 TEST(PathUtils, AbsolutePaths)

@@ -1,9 +1,13 @@
+// The frame header of the side picture, as Setup reads it before Windows
+// decodes the picture.
 #include "config/JpegImage.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -15,73 +19,109 @@ std::string ReadFile(const std::string& Path)
     return S.str();
 }
 
-TBitmapImage Decode(const std::string& Data)
+std::string Bytes(std::initializer_list<unsigned> Values)
 {
-    return DecodeJpeg(reinterpret_cast<const uint8_t*>(Data.data()), Data.size());
+    std::string Text;
+    for (unsigned V : Values)
+        Text += static_cast<char>(V);
+    return Text;
 }
 
-TEST(JpegImage, DecodesTheSidePictureAsBgrRows)
+// A marker segment: its length counts itself and the payload.
+std::string Segment(unsigned Marker, const std::string& Payload)
 {
-    const TBitmapImage Image = Decode(ReadFile(SAMPLE_DIR "/Setup.jpg"));
-    EXPECT_EQ(Image.Width, 164);
-    EXPECT_EQ(Image.Height, 314);
-    EXPECT_EQ(Image.Stride, 492);
-    ASSERT_EQ(Image.Pixels.size(), 492u * 314u);
-    // The sample fades from dark blue at the top: blue outweighs red.
-    EXPECT_GT(Image.Pixels[0], Image.Pixels[2]);
+    const size_t Length = Payload.size() + 2;
+    return Bytes({0xFF, Marker, static_cast<unsigned>(Length >> 8), static_cast<unsigned>(Length & 0xFF)}) +
+           Payload;
 }
 
-TEST(JpegImage, NoJpegRaisesTheDecodersMessage)
+// A frame header of one component with 8-bit samples.
+std::string Frame(unsigned Marker, unsigned Width, unsigned Height)
 {
-    const std::string Png = "\x89PNG\r\n\x1a\n" + std::string(100, '\0');
-    try {
-        Decode(Png);
-        FAIL() << "decoded";
-    } catch (const EJpegError& E) {
-        EXPECT_EQ(E.Message, "Not a JPEG file: starts with 0x89 0x50");
-    }
-    EXPECT_THROW(Decode(""), EJpegError);
-    // A file cut short still gives a picture; the decoder greys out the rest.
-    const std::string Full = ReadFile(SAMPLE_DIR "/Setup.jpg");
-    EXPECT_EQ(Decode(Full.substr(0, Full.size() / 2)).Height, 314);
+    return Segment(Marker, Bytes({8, Height >> 8, Height & 0xFF, Width >> 8, Width & 0xFF, 1, 1, 0x11, 0}));
 }
 
-// The sample with a header that claims another size; its data stays as it
-// was, which reads as a file cut short.
-std::string Claiming(unsigned Width, unsigned Height)
-{
-    std::string Jpeg = ReadFile(SAMPLE_DIR "/Setup.jpg");
-    const size_t Frame = Jpeg.find("\xFF\xC0");  // baseline frame: length, precision, height, width
-    EXPECT_NE(Frame, std::string::npos);
-    Jpeg[Frame + 5] = static_cast<char>(Height >> 8);
-    Jpeg[Frame + 6] = static_cast<char>(Height);
-    Jpeg[Frame + 7] = static_cast<char>(Width >> 8);
-    Jpeg[Frame + 8] = static_cast<char>(Width);
-    return Jpeg;
-}
+const std::string Soi = Bytes({0xFF, 0xD8});
+const std::string App0 = Segment(0xE0, std::string("JFIF\0\1\1\0\0\1\0\1\0\0", 14));
+const std::string Scan = Segment(0xDA, Bytes({1, 1, 0, 0, 63, 0})) + "data";
 
-TEST(JpegImage, RefusesPicturesLargerThanTheWizardCouldUse)
+const char* const NotJpeg = "Not a JPEG file (no start-of-image marker)";
+const char* const CutShort = "the picture is cut short before its frame header";
+const char* const NoFrame = "the picture has no frame header";
+const char* const Damaged = "the picture's frame header is damaged";
+const char* const Arithmetic = "Sorry, arithmetic coding is not implemented";
+
+struct TCase {
+    const char* Name;
+    std::string Data;
+    unsigned Width, Height;  // when read
+    const char* Message;     // when refused
+};
+
+TEST(JpegImage, ReadsTheFirstFrameHeaderOrRefuses)
 {
-    // 43690 x 32769 is within libjpeg's limit, and its 3-byte rows times its
-    // height wrap a 32-bit size to a single row.
-    const struct {
-        unsigned Width, Height;
-        const char* Message;
-    } Cases[] = {
-        {4097, 300, "the picture is too large (4097 x 300 pixels; at most 4096 x 4096)"},
-        {160, 4097, "the picture is too large (160 x 4097 pixels; at most 4096 x 4096)"},
-        {43690, 32769, "the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"},
+    const std::string Sample = ReadFile(SAMPLE_DIR "/Setup.jpg");
+    const std::string Square = Frame(0xC0, 20, 10);
+    const TCase Cases[] = {
+        {"the sample", Sample, 164, 314, nullptr},
+        {"baseline", Soi + App0 + Frame(0xC0, 150, 350) + Scan, 150, 350, nullptr},
+        {"extended", Soi + Frame(0xC1, 300, 700) + Scan, 300, 700, nullptr},
+        {"progressive", Soi + Frame(0xC2, 1, 1) + Scan, 1, 1, nullptr},
+        {"the largest", Soi + Frame(0xC0, 4096, 4096), 4096, 4096, nullptr},
+        {"the first of two frames", Soi + Square + Frame(0xC0, 5000, 5000), 20, 10, nullptr},
+        // DHT, JPG and DAC share the frame markers' range.
+        {"tables before the frame", Soi + Segment(0xC4, "huff") + Segment(0xC8, "") + Segment(0xCC, "ac") + Square,
+         20, 10, nullptr},
+        {"markers without a segment", Soi + Bytes({0xFF, 0x01, 0xFF, 0xD0, 0xFF, 0xD7, 0xFF, 0xD8}) + Square, 20,
+         10, nullptr},
+        {"stray bytes, fill bytes and a stuffed zero", Soi + "junk" + Bytes({0xFF, 0x00, 0xFF, 0xFF}) + Square,
+         20, 10, nullptr},
+        {"a length below two skips itself", Soi + Bytes({0xFF, 0xE1, 0, 1}) + Square, 20, 10, nullptr},
+
+        {"nothing", "", 0, 0, NotJpeg},
+        {"one byte", Bytes({0xFF}), 0, 0, NotJpeg},
+        {"a PNG", "\x89PNG\r\n\x1a\n", 0, 0, NotJpeg},
+        {"the start marker later", "x" + Soi + Square, 0, 0, NotJpeg},
+        {"only the start marker", Soi, 0, 0, CutShort},
+        {"a marker's first byte", Soi + Bytes({0xFF}), 0, 0, CutShort},
+        {"a marker without a length", Soi + Bytes({0xFF, 0xE0}), 0, 0, CutShort},
+        {"half a length", Soi + Bytes({0xFF, 0xE0, 0x00}), 0, 0, CutShort},
+        {"a segment one byte short", Soi + App0.substr(0, App0.size() - 1), 0, 0, CutShort},
+        {"a frame one byte short", Soi + Square.substr(0, Square.size() - 1), 0, 0, CutShort},
+        {"a segment that swallows the frame", Soi + Bytes({0xFF, 0xE1, 0xFF, 0xFF}) + Square, 0, 0, CutShort},
+        {"the end marker first", Soi + App0 + Bytes({0xFF, 0xD9}) + Square, 0, 0, NoFrame},
+        {"a scan first", Soi + Scan + Square, 0, 0, NoFrame},
+        {"a frame with a length below two", Soi + Bytes({0xFF, 0xC0, 0, 0}), 0, 0, Damaged},
+        {"a frame without its component", Soi + Segment(0xC0, Bytes({8, 0, 10, 0, 20, 1, 1, 0x11})), 0, 0,
+         Damaged},
+        {"no lines", Soi + Frame(0xC0, 20, 0), 0, 0, Damaged},
+        {"no columns", Soi + Frame(0xC0, 0, 10), 0, 0, Damaged},
+        {"arithmetic", Soi + Frame(0xC9, 20, 10), 0, 0, Arithmetic},
+        {"arithmetic, progressive", Soi + Frame(0xCA, 20, 10), 0, 0, Arithmetic},
+        {"arithmetic, hierarchical", Soi + Frame(0xCF, 20, 10), 0, 0, Arithmetic},
+        // As the packer's decoder: coding before size.
+        {"arithmetic and too large", Soi + Frame(0xC9, 5000, 5000), 0, 0, Arithmetic},
+        {"too wide", Soi + Frame(0xC0, 4097, 1), 0, 0,
+         "the picture is too large (4097 x 1 pixels; at most 4096 x 4096)"},
+        {"too high", Soi + Frame(0xC2, 1, 4097), 0, 0,
+         "the picture is too large (1 x 4097 pixels; at most 4096 x 4096)"},
+        // Its rows of 3 bytes times its height wrap a 32-bit size.
+        {"wrapping a 32-bit size", Soi + Frame(0xC0, 43690, 32769), 0, 0,
+         "the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)"},
     };
-    for (const auto& Case : Cases) {
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        // A buffer of exactly the file's size, so that a read past it is caught.
+        const std::vector<uint8_t> Data(Case.Data.begin(), Case.Data.end());
         try {
-            Decode(Claiming(Case.Width, Case.Height));
-            ADD_FAILURE() << Case.Width << " x " << Case.Height << " decoded";
+            const TJpegFrame Read = ReadJpegFrame(Data.data(), Data.size());
+            EXPECT_EQ(Case.Message, nullptr) << "read as " << Read.Width << " x " << Read.Height;
+            EXPECT_EQ(Read.Width, Case.Width);
+            EXPECT_EQ(Read.Height, Case.Height);
         } catch (const EJpegError& E) {
-            EXPECT_EQ(E.Message, Case.Message);
+            EXPECT_EQ(E.Message, Case.Message ? Case.Message : "(read)");
         }
     }
-    const TBitmapImage Largest = Decode(Claiming(4096, 4096));
-    EXPECT_EQ(Largest.Pixels.size(), 12288u * 4096u);
 }
 
 }  // namespace

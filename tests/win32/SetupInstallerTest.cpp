@@ -25,6 +25,25 @@ const std::string BaseLists =
     "[Components]\r\nMain=$ProgramFolder\r\nVstX=$VstPluginFolder\r\nVstX=$Vst3PluginFolder\r\n";
 const std::string BaseIni = BaseSetup + BaseLists;
 
+// Stand-ins for Windows' decoder, counting their calls: one makes a bitmap of
+// the frame's size, the other fails as Windows would.
+int DecoderCalls = 0;
+
+TBitmapImage FrameSized(const uint8_t*, size_t, const TJpegFrame& Frame)
+{
+    ++DecoderCalls;
+    TBitmapImage Image;
+    Image.Width = static_cast<int>(Frame.Width);
+    Image.Height = static_cast<int>(Frame.Height);
+    return Image;
+}
+
+TBitmapImage Failing(const uint8_t*, size_t, const TJpegFrame&)
+{
+    ++DecoderCalls;
+    throw EJpegError("Windows could not read the picture (error 0x80004005)");
+}
+
 class SetupInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -161,16 +180,53 @@ TEST_F(SetupInstallerTest, BundleInfoAndPicture)
         EXPECT_EQ(M.BundleItem(0).Caption, "Brindle Echo 2.01");
         EXPECT_EQ(M.FullProductName(), "Brindle Echo");
         // No Setup.jpg anywhere: the open error.
-        EXPECT_THROW(M.LoadPicture(), EFOpenError);
+        EXPECT_THROW(M.LoadPicture(FrameSized), EFOpenError);
         // One beside the program is shown.
         WriteFileBytes(ExeFolder() + "Setup.jpg", Jpeg);
-        const TBitmapImage Image = M.LoadPicture();
+        const TBitmapImage Image = M.LoadPicture(FrameSized);
         EXPECT_EQ(Image.Width, 164);
         EXPECT_EQ(Image.Height, 314);
     }
     Pack(BaseIni, true, "2.01", {TPayloadNode::File("Setup.jpg", "not a picture")});
     TSetupInstaller M;
-    EXPECT_THROW(M.LoadPicture(), EJpegError);  // the packed one comes first
+    EXPECT_THROW(M.LoadPicture(FrameSized), EJpegError);  // the packed one comes first
+}
+
+TEST_F(SetupInstallerTest, PictureErrorsNameTheFileAndComeBeforeTheDecoder)
+{
+    const std::string Jpeg = ReadFileText(SAMPLE_DIR "\\Setup.jpg");
+    // The sample's frame header claiming 43690 x 32769 pixels.
+    std::string Large = Jpeg;
+    const size_t Frame = Large.find("\xFF\xC0");
+    ASSERT_NE(Frame, std::string::npos);
+    Large.replace(Frame + 5, 4, "\x80\x01\xAA\xAA");
+    const struct {
+        const char* Name;
+        std::string Picture;
+        TJpegDecoder Decode;
+        const char* Message;
+        int Calls;
+    } Cases[] = {
+        {"no JPEG", "GIF89a", FrameSized, "Setup.jpg: Not a JPEG file (no start-of-image marker)", 0},
+        {"too large", Large, FrameSized,
+         "Setup.jpg: the picture is too large (43690 x 32769 pixels; at most 4096 x 4096)", 0},
+        {"refused by the decoder", Jpeg, Failing, "Setup.jpg: Windows could not read the picture (error 0x80004005)",
+         1},
+    };
+    Pack(BaseIni);
+    TSetupInstaller M;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        WriteFileBytes(ExeFolder() + "Setup.jpg", Case.Picture);
+        DecoderCalls = 0;
+        try {
+            M.LoadPicture(Case.Decode);
+            ADD_FAILURE() << "loaded";
+        } catch (const EJpegError& E) {
+            EXPECT_EQ(E.Message, Case.Message);
+        }
+        EXPECT_EQ(DecoderCalls, Case.Calls);
+    }
 }
 
 TEST_F(SetupInstallerTest, CanCreateFolderLeavesNothingBehind)

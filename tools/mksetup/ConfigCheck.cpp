@@ -1,6 +1,7 @@
 #include "ConfigCheck.h"
 #include "Diagnostics.h"
 #include "HostSystem.h"
+#include "JpegDecoder.h"
 #include "NameCheck.h"
 #include "PluginCheck.h"
 #include "ProductModel.h"
@@ -10,7 +11,6 @@
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 #include "config/FormatInteger.h"
-#include "config/JpegImage.h"
 #include "config/SetupIni.h"
 #include "data/OwnableKeys.h"
 
@@ -120,8 +120,9 @@ void CheckComponentFolders(const TSourceEntry& Root, const TSetupModel& Model, c
     }
 }
 
-// The side picture: one the installer's decoder cannot show is refused, one
-// cut short (which the decoder finishes in grey) draws a warning.
+// The side picture, decoded whole by libjpeg in place of Windows' decoder,
+// which Setup uses: one that libjpeg cannot read is refused; one cut short,
+// which libjpeg finishes in grey but Windows may refuse, draws a warning.
 void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<std::string>& Warnings)
 {
     const TSourceEntry* Picture = FindTopLevel(Root, "Setup.jpg", false);
@@ -148,7 +149,7 @@ void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<st
     const size_t LastScan = Bytes.rfind("\xFF\xDA"), End = Bytes.rfind("\xFF\xD9");
     if (End == std::string::npos || End < LastScan)
         Warnings.push_back(WarningAt(Picture->SourcePath, "the picture is cut short (it lacks its end marker); "
-                                                          "the wizard shows the missing part grey"));
+                                                          "Windows may refuse it, and then the wizard does not open"));
 }
 
 }  // namespace
