@@ -357,7 +357,7 @@ check_config 1 "Setup.jpg: error: Not a JPEG file"
 cp "$(dirname "$0")/cmyk.jpg" "$P/Setup.jpg"
 check_config 1 "Setup.jpg: error: the picture's colours are CMYK, which the installer cannot show: save it as an RGB JPEG"
 head -c 2000 "$T/Setup.jpg" > "$P/Setup.jpg"
-check_config 0 "Setup.jpg: warning: the picture is cut short (it lacks its end marker); Windows may refuse it, and then the wizard does not open"
+check_config 1 "Setup.jpg: error: the picture is cut short (it lacks its end marker); Windows refuses it, and the wizard would not open: save it again"
 cp "$T/Setup.jpg" "$P/Setup.jpg"
 frame=$(LC_ALL=C grep -obaP '\xff\xc0' "$P/Setup.jpg" | head -n 1 | cut -d: -f1)
 printf '\200\001\252\252' | dd of="$P/Setup.jpg" bs=1 seek=$((frame + 5)) conv=notrunc 2>/dev/null

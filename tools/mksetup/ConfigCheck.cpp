@@ -121,8 +121,9 @@ void CheckComponentFolders(const TSourceEntry& Root, const TSetupModel& Model, c
 }
 
 // The side picture, decoded whole by libjpeg in place of Windows' decoder,
-// which Setup uses: one that libjpeg cannot read is refused; one cut short,
-// which libjpeg finishes in grey but Windows may refuse, draws a warning.
+// which Setup uses: one that libjpeg cannot read is refused, as is one cut
+// short, which libjpeg finishes in grey but Windows refuses: the wizard
+// would not open.
 void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<std::string>& Warnings)
 {
     const TSourceEntry* Picture = FindTopLevel(Root, "Setup.jpg", false);
@@ -148,8 +149,8 @@ void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<st
     // its last scan's; metadata before the scans may hold either.
     const size_t LastScan = Bytes.rfind("\xFF\xDA"), End = Bytes.rfind("\xFF\xD9");
     if (End == std::string::npos || End < LastScan)
-        Warnings.push_back(WarningAt(Picture->SourcePath, "the picture is cut short (it lacks its end marker); "
-                                                          "Windows may refuse it, and then the wizard does not open"));
+        RefuseAt(Picture->SourcePath, "the picture is cut short (it lacks its end marker); Windows refuses it, "
+                                      "and the wizard would not open: save it again");
 }
 
 }  // namespace
