@@ -19,9 +19,9 @@ namespace {
 
 constexpr int FolderCsidl[] = {
     CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL, CSIDL_PROGRAMS, CSIDL_APPDATA, CSIDL_PROGRAM_FILES,
-    CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86,
+    CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_DESKTOPDIRECTORY,
 };
-static_assert(sizeof FolderCsidl / sizeof FolderCsidl[0] == sfCommonFilesX86 + 1,
+static_assert(sizeof FolderCsidl / sizeof FolderCsidl[0] == sfCommonDesktop + 1,
               "one CSIDL per special folder");
 
 // An item identifier list, freed with the shell's allocator.

@@ -15,6 +15,8 @@ enum TSpecialFolder {
     sfProgramFiles,
     sfCommonFiles,
     sfCommonFilesX86,  // the 32-bit programs' Common Files; where Windows has no other, Common Files
+    sfCommonPrograms,  // the Start menu's Programs of all users
+    sfCommonDesktop,   // the desktop of all users
 };
 
 // The folder's file-system path without trailing backslash, or empty.

@@ -73,7 +73,8 @@ const TNamedAnswer<TFolderAnswer> FolderOptions[] = {
     {"vst2", &TCommandLine::Vst2}, {"protools", &TCommandLine::ProTools}, {"rtas", &TCommandLine::ProTools}};
 const TNamedAnswer<std::optional<bool>> SwitchOptions[] = {
     {"vst3", &TCommandLine::Vst3}, {"clap", &TCommandLine::Clap}, {"aax", &TCommandLine::Aax}, {"x86", &TCommandLine::X86},
-    {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop}};
+    {"startmenu", &TCommandLine::StartMenu}, {"desktop", &TCommandLine::Desktop},
+    {"allusers", &TCommandLine::AllUsers}};
 const TNamedAnswer<bool> YesOptions[] = {{"overwrite", &TCommandLine::Overwrite},
                                          {"otherfolder", &TCommandLine::OtherFolder},
                                          {"sharedfolder", &TCommandLine::SharedFolder},

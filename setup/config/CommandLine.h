@@ -31,7 +31,7 @@ struct TCommandLine {
     std::string LogFile;
     std::string Destination;
     TFolderAnswer Vst2, ProTools;
-    std::optional<bool> Vst3, Clap, Aax, X86, StartMenu, Desktop;
+    std::optional<bool> Vst3, Clap, Aax, X86, StartMenu, Desktop, AllUsers;
     std::optional<std::string> Owner;
     std::optional<std::vector<std::string>> Items;
     // Yes to the destination's confirmations: over an earlier installation of

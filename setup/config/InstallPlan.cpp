@@ -231,11 +231,15 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
         AddComparablePath(Places, Stored);
     for (size_t I = 0; I < Folders.size(); ++I)
         AddComparablePath(Places, ExpandFolders(FolderValue(I), nullptr));
-    const std::string Programs = ProgramsFolder(), Links = RemoveBackslash(ExpandText(ShortcutFolder));
-    if (!Links.empty())
-        AddComparablePath(Places, AddBackslash(Programs) + Links);
-    AddComparablePath(Scope.LinkFolders, Programs);
+    // Links of an installation for the user or for all users.
+    const std::string Links = RemoveBackslash(ExpandText(ShortcutFolder));
+    for (const std::string& Programs : {ProgramsFolder(), CommonProgramsFolder()}) {
+        if (!Links.empty())
+            AddComparablePath(Places, AddBackslash(Programs) + Links);
+        AddComparablePath(Scope.LinkFolders, Programs);
+    }
     AddComparablePath(Scope.LinkFolders, DesktopFolder());
+    AddComparablePath(Scope.LinkFolders, CommonDesktopFolder());
     for (std::string& Line : Earlier.Log)
         if (!Line.empty())
             (Registered && IsInScope(Line, Scope) ? Uninstaller.EarlierLog : Uninstaller.NotCarried)
@@ -310,8 +314,9 @@ TInstallPlan TSetupModel::PlanInstall() const
     for (const std::string& Line : CallLibraries)
         Plan.LibraryCalls.push_back({ExpandFolders(LineValue(Line), nullptr), LineName(Line)});
     AddRegistryWrites(*this, Plan.Registry);
-    AddShortcuts(*this, SelectedShortcuts & scStartMenu ? ProgramsFolder() : std::string(),
-                 SelectedShortcuts & scDesktop ? DesktopFolder() : std::string(), Plan.Shortcuts);
+    AddShortcuts(*this, SelectedShortcuts & scStartMenu ? (AllUsers ? CommonProgramsFolder() : ProgramsFolder()) : "",
+                 SelectedShortcuts & scDesktop ? (AllUsers ? CommonDesktopFolder() : DesktopFolder()) : "",
+                 Plan.Shortcuts);
     TUninstallRegistration& Uninstaller = Plan.Uninstaller;
     Uninstaller.File = UninstallerFile(ProgramFolder);
     Uninstaller.KeyName = UninstallKeyName();

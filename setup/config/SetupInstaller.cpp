@@ -178,6 +178,16 @@ std::string TSetupInstaller::DesktopFolder() const
     return GetSpecialFolder(sfDesktop);
 }
 
+std::string TSetupInstaller::CommonProgramsFolder() const
+{
+    return GetSpecialFolder(sfCommonPrograms);
+}
+
+std::string TSetupInstaller::CommonDesktopFolder() const
+{
+    return GetSpecialFolder(sfCommonDesktop);
+}
+
 bool TSetupInstaller::CurrentUserName(std::string& Name) const
 {
     std::vector<char> Buffer(1024);

@@ -75,6 +75,8 @@ protected:
     std::string DocumentsFolder() const override;
     std::string ProgramsFolder() const override;
     std::string DesktopFolder() const override;
+    std::string CommonProgramsFolder() const override;
+    std::string CommonDesktopFolder() const override;
     bool CurrentUserName(std::string& Name) const override;
     TUninstallerFile ReadUninstallerFile(const std::string& Path) const override;
     void ReadUninstallList(TStringList& Names, TStringList& Commands) const override;

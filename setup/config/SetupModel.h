@@ -118,6 +118,9 @@ public:
     TStringList Shortcuts;
     std::string ShortcutFolder;  // below the Start menu's programs, for its links
     uint8_t SelectedShortcuts = 0;
+    // The links go into the Start menu and desktop of all users, not the
+    // installing user's (a deployment tool runs Setup as SYSTEM).
+    bool AllUsers = false;
     int64_t RequiredSpace = 0;
     std::string VstPluginFolder;
     bool VstPluginInstall = true;
@@ -268,6 +271,9 @@ protected:
     // The user's Start menu programs and desktop folders, empty when the shell gives none.
     virtual std::string ProgramsFolder() const = 0;
     virtual std::string DesktopFolder() const = 0;
+    // The same of all users, empty when the shell gives none.
+    virtual std::string CommonProgramsFolder() const = 0;
+    virtual std::string CommonDesktopFolder() const = 0;
     virtual bool CurrentUserName(std::string& Name) const = 0;
     virtual TUninstallerFile ReadUninstallerFile(const std::string& Path) const = 0;
     // The entries of Windows' list of installed programs under

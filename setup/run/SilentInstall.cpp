@@ -6,6 +6,7 @@
 #include "SilentRun.h"
 
 #include "common/Exceptions.h"
+#include "common/KernelHandle.h"
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
@@ -33,6 +34,26 @@ public:
 private:
     TSilentLog& FLog;
 };
+
+// Whether the process runs as the LocalSystem account, as deployment
+// tools start installers.
+bool RunsAsLocalSystem()
+{
+    HANDLE Token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &Token))
+        return false;
+    const TKernelHandle Owned(Token);
+    alignas(TOKEN_USER) unsigned char User[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD Size = 0;
+    SID_IDENTIFIER_AUTHORITY Nt = SECURITY_NT_AUTHORITY;
+    PSID System = nullptr;
+    if (!GetTokenInformation(Token, TokenUser, User, sizeof User, &Size) ||
+        !AllocateAndInitializeSid(&Nt, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &System))
+        return false;
+    const bool Is = EqualSid(reinterpret_cast<TOKEN_USER*>(User)->User.Sid, System) != 0;
+    FreeSid(System);
+    return Is;
+}
 
 // Message Id of the string table as the wizard shows it.
 std::string WizardText(const TSetupModel& Model, int Id, const std::string& Arg = std::string())
@@ -132,12 +153,15 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
                           WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
     Model.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
                                                    (Line.Desktop.value_or(true) ? scDesktop : 0));
+    // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
+    Model.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
 }
 
 void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 {
     auto Folder = [](bool Install, const std::string& Path) { return Install ? Path : std::string("none"); };
     Log.Add("Destination folder: " + Model.ProgramFolder);
+    Log.Add(std::string("Links for: ") + (Model.AllUsers ? "all users" : "the user"));
     Log.Add("VST 2 folder: " + Folder(Model.VstPluginInstall, Model.VstPluginFolder));
     Log.Add("VST 3 folder: " + Folder(Model.Vst3PluginInstall, Model.Vst3PluginFolder));
     if (Model.ClapAvailable)

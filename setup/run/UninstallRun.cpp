@@ -40,9 +40,10 @@ const char* const KeptFolders[] = {
     "5\\Avid", "5\\Avid\\Audio", "5\\Avid\\Audio\\Plug-Ins",  // and the folders above
     "5\\Digidesign", "5\\Digidesign\\DAE", "5\\Digidesign\\DAE\\Plug-Ins",  // the kept ones
     "6", "6\\VST2", "6\\VST3", "6\\Steinberg", "6\\Steinberg\\VST2",  // the 32-bit programs' Common Files
+    "7", "8",  // the Start menu's Programs and the desktop of all users
 };
 static_assert(sfDesktop == 0 && sfMyDocuments == 1 && sfPrograms == 2 && sfAppData == 3 && sfProgramFiles == 4 &&
-              sfCommonFiles == 5 && sfCommonFilesX86 == 6);
+              sfCommonFiles == 5 && sfCommonFilesX86 == 6 && sfCommonPrograms == 7 && sfCommonDesktop == 8);
 
 // This machine as the replay sees it: its kept folders, the entries of the
 // list of installed programs that start this uninstaller, and the logs of

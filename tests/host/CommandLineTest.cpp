@@ -55,6 +55,8 @@ TEST(CommandLine, Table)
         {"Setup.exe /S /VST3=yes", "error: Invalid option: /VST3=yes"},
         {"Setup.exe /S /CLAP=0 /aax=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=0 aax=1"},
         {"Setup.exe /S /AAX=", "error: Invalid option: /AAX="},
+        {"Setup.exe /S /ALLUSERS=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
+        {"Setup.exe /S /ALLUSERS=yes", "error: Invalid option: /ALLUSERS=yes"},
         {"Setup.exe /S /x86=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=- x86=1"},
         {"Setup.exe /S /VST2=", "error: Invalid option: /VST2="},
         {"Setup.exe /S /LOG=", "error: Invalid option: /LOG="},

@@ -89,6 +89,8 @@ protected:
     std::string DocumentsFolder() const override { return "C:\\Users\\me\\Documents"; }
     std::string ProgramsFolder() const override { return "C:\\Users\\me\\Start Menu\\Programs"; }
     std::string DesktopFolder() const override { return "C:\\Users\\me\\Desktop"; }
+    std::string CommonProgramsFolder() const override { return "C:\\ProgramData\\Start Menu\\Programs"; }
+    std::string CommonDesktopFolder() const override { return "C:\\Users\\Public\\Desktop"; }
     bool CurrentUserName(std::string& Name) const override
     {
         Name = "me";

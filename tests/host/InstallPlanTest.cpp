@@ -224,6 +224,14 @@ TEST(InstallPlan, Shortcuts)
          {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt",
           "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe",
           "start " + Programs + "Switched Off > C:\\VstPlugins\\Echo.dll"}},
+        // For all users: their Start menu and desktop.
+        {{"all users", "ShortcutFolder=Brindle\n" + Ini, "",
+          [](TFakeModel& M) {
+              M.VstPluginInstall = false;
+              M.AllUsers = true;
+          }},
+         {"start C:\\ProgramData\\Start Menu\\Programs\\Brindle\\Brindle Echo Readme > " + Dest + "\\Readme.txt",
+          "desktop C:\\Users\\Public\\Desktop\\Echo > " + Dest + "\\Echo.exe"}},
     };
     for (const auto& C : Cases)
         EXPECT_EQ(Links(PlanOf(C.Configuration)), C.Links) << C.Configuration.Name;

@@ -6,6 +6,7 @@
 # - with ProductCode the uninstall entry keeps its name from 1.00 to 1.10,
 #   replaced, not doubled;
 # - 1.00 over 1.10 ends with 9 and changes nothing; /DOWNGRADE=1 installs it;
+# - /ALLUSERS=1 puts the links into the Start menu and desktop of all users;
 # - while the wizard of the product is open, Setup.exe /S and Uninst.exe /S
 #   end with 1618 and change nothing; cancelling the wizard ends it with 1602.
 # A Unix process sees the low 8 bits of an exit code: 1618 as 82, 1602 as 66.
@@ -43,7 +44,9 @@ for version in 1.00 1.10; do
   mkdir -p "$P/Main"
   printf '%s\n' '[Setup]' 'ProductName=Deploy Echo' 'ProductCode=Brindle.DeployEcho' \
     'RegistryRoot=Software\Deploy Test\Echo' 'DefaultFolder=Deploy Test\Echo %d' \
-    '[Components]' 'Main=$ProgramFolder' | crlf >"$P/Setup.ini"
+    'ShortcutFolder=Deploy Vendor' '[Components]' 'Main=$ProgramFolder' \
+    '[Shortcuts]' 'StartMenu=$ProgramFolder\Readme.txt,Deploy Readme' 'Desktop=$ProgramFolder\Readme.txt,Deploy Readme' \
+    | crlf >"$P/Setup.ini"
   cp "$SAMPLE/Setup.lic" "$SAMPLE/Setup.jpg" "$P/"
   printf 'readme %s' "$version" >"$P/Main/Readme.txt"
   "$MKSETUP" build "$P" -o "$T/$version.exe" --stub "$SETUP" --version "$version" >/dev/null \
@@ -126,4 +129,15 @@ echo "ok: one run of a product at a time; a cancelled wizard ends with 1602"
 
 uninstall "$Dest"
 [ -z "$(entry)" ] || fail "the entry stayed"
+
+# links: where the installation's links are, below drive_c, sorted.
+links() { (cd "$C" && find . -name 'Deploy Readme.lnk' | sort); }
+setup 1.00 "/S /ALLUSERS=1 /D=$Dest"
+expect 0 "/ALLUSERS=1"
+users=$(cd "$C/users" && find . -maxdepth 1 -mindepth 1 -type d ! -name Public | sed 's|^\./||' | tr '\n' ' ')
+[ "$(links | wc -l)" = 2 ] && ! links | grep -q "users/$(id -un)/" \
+  || { links >&2; fail "/ALLUSERS=1: not the two links of all users (users: $users)"; }
+uninstall "$Dest"
+[ -z "$(links)" ] || { links >&2; fail "/ALLUSERS=1: links stayed"; }
+echo "ok: /ALLUSERS=1 puts the links where every user sees them"
 echo "deployment: all checks passed"

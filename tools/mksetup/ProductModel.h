@@ -53,6 +53,11 @@ protected:
         return "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
     }
     std::string DesktopFolder() const override { return "C:\\Users\\User\\Desktop"; }
+    std::string CommonProgramsFolder() const override
+    {
+        return "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+    }
+    std::string CommonDesktopFolder() const override { return "C:\\Users\\Public\\Desktop"; }
     bool CurrentUserName(std::string& Name) const override
     {
         Name = "User";
