@@ -53,6 +53,9 @@ uninstall_record() {
 }
 # Windows line ends for the lines on stdin.
 crlf() { sed 's/$/\r/'; }
+# log_text FILE: a silent run's log as Unix text, without the time each line
+# begins with.
+log_text() { tr -d '\r' <"$1" | sed 's/^\[[0-9: -]*\] //'; }
 # fresh DIR [DIR...]: DIR emptied, and the folders made.
 fresh() {
   rm -rf "$1"

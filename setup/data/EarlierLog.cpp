@@ -32,8 +32,9 @@ bool IsInside(const std::string& Line, const std::string& Folder)
 
 }  // namespace
 
-void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
+TLogLines CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
 {
+    TLogLines Carried;
     // What each line of Log names (empty for an unknown line), kept in step
     // with Log; a log holds a few hundred lines, so a linear search does.
     TLogLines Names;
@@ -65,8 +66,11 @@ void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier)
             ++At;
         Log.insert(Log.begin() + At, Line);
         Names.insert(Names.begin() + At, Name);
+        Carried.push_back(Line);
     }
     Log.insert(Log.end(), Last.begin(), Last.end());
+    Carried.insert(Carried.end(), Last.begin(), Last.end());
+    return Carried;
 }
 
 void MarkCreatedFolders(TLogLines& Log, const TLogLines& Created)

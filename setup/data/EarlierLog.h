@@ -12,7 +12,8 @@
 // first, each folder after what lies inside it and before its parent. A
 // folder that Log found existing ('E') but that the earlier installation
 // created ('D', 'T') takes the earlier kind, so it goes when it is empty.
-void CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier);
+// Returns the lines carried.
+TLogLines CarryEarlierLog(TLogLines& Log, const TLogLines& Earlier);
 
 // Gives the kind 'D' to each line of Log that names a folder found existing
 // ('E') that another registered installation created: Created holds the

@@ -48,7 +48,9 @@ public:
     int32_t EntriesStart = 0;
     int32_t FileDate = 0;
     TLogLines Log;
-    // The lines of the earlier log that WriteUninstaller left out.
+    // The lines of the earlier log that WriteUninstaller carried into Log,
+    // and those it left out.
+    TLogLines Carried;
     TLogLines NotCarried;
     IExtractProgress* OnProgress = nullptr;
     // Bytes of the files extracted, or passed over, by ExtractFolder so far.

@@ -58,7 +58,7 @@ void TInstaller::WriteUninstaller(const TUninstallRegistration& Entry)
     for (const std::string& Line : Entry.EarlierLog)
         if (!Line.empty() && LoggedItemExists(Line))
             Earlier.push_back(Line);
-    CarryEarlierLog(Log, Earlier);
+    Carried = CarryEarlierLog(Log, Earlier);
     NotCarried = Entry.NotCarried;
     {
         TReplacingFile File(FileName);

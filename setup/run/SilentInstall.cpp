@@ -170,7 +170,8 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
         Log.Add("AAX folder: " + Folder(Model.AaxPluginInstall, Model.AaxPluginFolder));
     if (Model.X86Available)
         Log.Add("32-bit VST 3 folder: " + Folder(Model.X86PluginInstall, Model.Vst3PluginFolder32));
-    Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
+    if ((Model.Pages & pfDigiPluginFolder) || Model.HasComponentsIn("$DigiPluginFolder"))
+        Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
     for (const auto& Item : Model.BundleItems)
         if (Item->Selected)
             Log.Add("Item: " + Item->Name);
@@ -181,7 +182,7 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 void LogWritten(TSilentLog& Log, const TInstaller& Installer)
 {
     for (const std::string& Line : Installer.Log)
-        Log.Add(LoggedItem(Line));
+        Log.Add((IndexOf(Installer.Carried, Line) < Installer.Carried.size() ? "Carried: " : "") + LoggedItem(Line));
     for (const std::string& Line : Installer.NotCarried)
         Log.Add("Not carried: " + LoggedItem(Line));
 }
@@ -234,7 +235,7 @@ int RunSilentInstall(const TCommandLine& Line)
     int Code = ecInstallFailed;
     std::string Message;
     try {
-        return Install(*Log, Line);
+        return Log->Finish(Install(*Log, Line));
     } catch (const ESilentStop& Stop) {
         Code = Stop.Code;
         Message = Stop.Message;
@@ -246,5 +247,5 @@ int RunSilentInstall(const TCommandLine& Line)
         Log->Error(Message);
     } catch (const std::exception&) {
     }
-    return Code;
+    return Log->Finish(Code);
 }

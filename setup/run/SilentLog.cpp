@@ -2,6 +2,8 @@
 
 #include "common/Exceptions.h"
 
+#include <windows.h>
+
 #include <cstring>
 
 namespace {
@@ -29,14 +31,28 @@ void TSilentLog::Add(const std::string& Line)
 {
     if (!FFile)
         return;
-    std::string Text;
+    SYSTEMTIME Now;
+    GetLocalTime(&Now);
+    char Stamp[32];
+    wsprintfA(Stamp, "[%04u-%02u-%02u %02u:%02u:%02u] ", Now.wYear, Now.wMonth, Now.wDay, Now.wHour, Now.wMinute,
+              Now.wSecond);
+    std::string Text = Stamp;
     for (const char C : Line)
         if (C != '\r')
             Text += C;
-        else if (!Text.empty() && Text.back() != ' ')
+        else if (Text.back() != ' ')
             Text += ' ';
     Text += "\r\n";
     FFile->WriteBuffer(Text.data(), Text.size());
+}
+
+int TSilentLog::Finish(int ExitCode)
+{
+    try {
+        Add("Exit code: " + std::to_string(ExitCode));
+    } catch (const std::exception&) {
+    }
+    return ExitCode;
 }
 
 std::string LoggedItem(const std::string& Line)

@@ -15,9 +15,13 @@ public:
     // cannot be created, or is a link or another file.
     explicit TSilentLog(const std::string& FileName);
 
-    // Adds a line; a message's own line breaks ("\r") become blanks.
+    // Adds a line after the local time ("[2026-12-18 14:05:09] "); a
+    // message's own line breaks ("\r") become blanks.
     void Add(const std::string& Line);
     void Error(const std::string& Message) { Add("Error: " + Message); }
+    // The last line: the run's exit code. A log that cannot take it still
+    // leaves the code to the caller.
+    int Finish(int ExitCode);
 
 private:
     std::unique_ptr<TFileStream> FFile;

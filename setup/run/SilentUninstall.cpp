@@ -59,7 +59,7 @@ int RunSilentUninstall(const TCommandLine& Line)
         return ecCommandLine;
     }
     try {
-        return Uninstall(*Log);
+        return Log->Finish(Uninstall(*Log));
     } catch (const std::exception&) {
         // What the interactive uninstaller reports in its error box: here
         // the log that could not be written.

@@ -162,6 +162,10 @@ bool TUninstaller::Uninstall()
         if (!Gone) {
             Failed = true;
             AddNote(Notes, Action == TReplayAction::Refuse ? "Passed over: " : "Not removed: ", *Line);
+        } else if (Action == TReplayAction::KeepFile || Action == TReplayAction::KeepFolder) {
+            AddNote(Notes, "Kept: ", *Line);
+        } else if (Action != TReplayAction::Refuse && Action != TReplayAction::Nothing) {
+            AddNote(Notes, "Removed: ", *Line);
         }
     }
     return !Failed;

@@ -27,8 +27,10 @@ public:
     TLogLines Log;
     // Folders left to the batch file: the program's own and those above it.
     TLogLines DeferredFolders;
-    // What the last replay has to tell, a line each: every item that stayed,
-    // not removed, or passed over as one that no installation writes.
+    // What the last replay did, a line per item in its order: removed (or
+    // gone already), kept (another installation's too, or a folder of the
+    // hosts or of Windows), not removed, or passed over as one that no
+    // installation writes.
     TLogLines Notes;
     TProgramVersion Version;
 

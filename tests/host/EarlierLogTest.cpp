@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(EarlierLog, Carried)
@@ -43,6 +45,12 @@ TEST(EarlierLog, Carried)
         CarryEarlierLog(Log, C.Earlier);
         EXPECT_EQ(Log, C.Merged) << C.Name;
     }
+    // What was carried, for the silent log to mark: not the lines the new
+    // log names itself, nor the folder whose created mark it took.
+    TLogLines Log = Cases[0].Log;
+    TLogLines Carried = CarryEarlierLog(Log, Cases[0].Earlier);
+    std::sort(Carried.begin(), Carried.end());
+    EXPECT_EQ(Carried, (TLogLines{"DC:\\P\\B\\", "EC:\\P\\", "EC:\\V1\\", "FC:\\V1\\x.dll", "M\\Un\\E 2.00"}));
 }
 
 // Folders that another registered installation created take the created

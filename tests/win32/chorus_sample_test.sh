@@ -4,7 +4,8 @@
 # plug-in) where the hosts look, and Uninst.exe /S removes them while the
 # hosts' folders stay; in the wizard the user turns CLAP and AAX off on the
 # Plugin Formats page, which only the VST 3 bundle installs, and the next
-# run of the wizard offers the same choice again.
+# run of the wizard offers the same choice again (cancelled, it ends with
+# 1602, seen as 66 by a Unix process).
 # Usage: chorus_sample_test.sh WINE_RUN SAMPLE_SETUP DEMO_PLUGIN UI_DRIVER
 . "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 DEMO=$3 DRIVER=$4
@@ -21,7 +22,19 @@ Clap="$Common/CLAP/Brindle Chorus.clap"
 Aax="$Common/Avid/Audio/Plug-Ins/Brindle Chorus.aaxplugin/Contents/x64/Brindle Chorus.aaxplugin"
 
 running=
-trap '[ -z "$running" ] || pkill -P "$running" || true' EXIT
+# What an earlier run that failed may have left; its formats chosen would
+# start this one.
+clean() {
+  [ -z "$running" ] || pkill -P "$running" || true
+  printf 'REGEDIT4\n\n[-HKEY_LOCAL_MACHINE\\Software\\Brindle\\Chorus]\n[-HKEY_CURRENT_USER\\Software\\Brindle\\Chorus]\n%s\n' \
+    '[-HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall\Brindle Chorus 1.00]' \
+    | crlf >"$T/clean.reg"
+  "$WINE_RUN" regedit /s "$(win "$T/clean.reg")" >/dev/null 2>&1 || true
+  rm -rf "$C/$(printf '%s' "${Dest#C:\\}" | tr '\\' /)" "$Common/VST3/Brindle Chorus.vst3" \
+    "$Common/CLAP/Brindle Chorus.clap" "$Common/Avid/Audio/Plug-Ins/Brindle Chorus.aaxplugin"
+}
+trap clean EXIT
+clean
 
 installed() {  # WHAT [vst3 clap aax]: each named format there as the demo plug-in, the others not
   local file
@@ -53,11 +66,11 @@ installed "/S" vst3 clap aax
 uninstall "/S, then Uninst.exe /S"
 echo "ok: /S puts the VST 3 bundle, the CLAP plug-in and the AAX bundle where the hosts look"
 
-# wizard NAME STEPS...: Setup's wizard worked by the driver; $T/NAME.txt has
-# what the driver printed.
+# wizard NAME CODE STEPS...: Setup's wizard worked by the driver, ending with
+# exit code CODE (its low 8 bits); $T/NAME.txt has what the driver printed.
 wizard() {
-  local name=$1 title='Brindle Chorus Setup'
-  shift
+  local name=$1 code=$2 title='Brindle Chorus Setup' rc=0
+  shift 2
   "$WINE_RUN" "$SETUP" >"$T/$name.setup" 2>&1 &
   running=$!
   "$WINE_RUN" "$DRIVER" page --title "$title" --heading "Welcome to Brindle Chorus Setup" \
@@ -66,13 +79,14 @@ wizard() {
     --then click --title "$title" --button "&Yes" \
     --then page --title "$title" --heading "Plugin Formats" --print "$@" >"$T/$name.out" 2>&1 \
     || { cat "$T/$name.out" >&2; fail "$name: the driver failed"; }
-  ended_last 30 || fail "$name: Setup ended with an error"
+  ended_last 30 || rc=$?
+  [ $rc = "$code" ] || fail "$name: Setup's exit code $rc, wanted $code"
   tr -d '\r' <"$T/$name.out" >"$T/$name.txt"
 }
 boxes() { grep '^check ' "$T/$1.txt" | head -n 3 | tr '\n' '|'; }
 
 title='Brindle Chorus Setup'
-wizard turn-off \
+wizard turn-off 0 \
   --then click --title "$title" --button "&CLAP" \
   --then click --title "$title" --button "&AAX (Pro Tools)" \
   --then click --title "$title" --button "&Next >" \
@@ -87,7 +101,7 @@ wizard turn-off \
   || { cat "$T/turn-off.txt" >&2; fail "the Plugin Formats page offers not each format, turned on"; }
 installed "the wizard with CLAP and AAX turned off" vst3
 
-wizard again --then click --title "$title" --button Cancel \
+wizard again 66 --then click --title "$title" --button Cancel \
   --then wait-and-press --title Confirm --button "&Yes"
 [ "$(boxes again)" = "check [x] &VST 3|check [ ] &CLAP|check [ ] &AAX (Pro Tools)|" ] \
   || { cat "$T/again.txt" >&2; fail "the next run does not offer the formats chosen before"; }

@@ -187,7 +187,7 @@ watched() {
 silent_install() {
   local log=$T/silent-setup.log
   watched "$(win "$1") /S /LOG=$(win "$log")"
-  tr -d '\r' <"$log" >"$T/silent-setup.txt"
+  log_text "$log" >"$T/silent-setup.txt"
   grep -qx 'Installation completed.' "$T/silent-setup.txt" || fail "$1 /S: the log does not end the run"
   grep -q '^File .*\\Readme.txt$' "$T/silent-setup.txt" || fail "$1 /S: the log names no file written"
   dest=$(sed -n 's/^Destination folder: //p' "$T/silent-setup.txt")

@@ -104,7 +104,7 @@ nothing_left "1.10's uninstaller"
 echo "ok: a single-file VST 3 plug-in is replaced by its bundle, copied as it is"
 
 install bundle-first 1.10
-install single-again 1.00
+install single-again 1.00 /DOWNGRADE=1
 is_single "1.00 over 1.10"
 [ ! -e "$Vst3/$Name.vst3/Contents" ] || fail "1.00 over 1.10: the bundle stayed"
 uninstall single-uninst
@@ -115,7 +115,7 @@ if [ "$ARCH" != x86 ]; then
   install modern 1.10
   [ -f "$Clap/$Name.clap" ] || fail "no CLAP plug-in in $Clap"
   [ -f "$Aax/$Name.aaxplugin/Contents/x64/$Name.aaxplugin" ] || fail "no AAX bundle in $Aax"
-  grep -qF "CLAP folder: ${common}\\CLAP" <(tr -d '\r' <"$T/modern.log") || fail "the log names no CLAP folder"
+  log_text "$T/modern.log" | grep -qxF "CLAP folder: ${common}\\CLAP" || fail "the log names no CLAP folder"
   uninstall modern-uninst
   nothing_left "the modern formats' uninstaller"
   [ ! -e "$Vst3x86/$Name.vst3" ] || fail "a 32-bit plug-in installed without /X86=1"

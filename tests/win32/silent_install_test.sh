@@ -74,7 +74,7 @@ silent() {
   rc=0
   "$WINE_RUN" "$WATCH" "$(win "$T/$1.exe") /LOG=$(win "$T/log.txt") $2" >"$T/watch.txt" 2>"$T/watch.err" || rc=$?
   ! grep -q '^window ' "$T/watch.txt" || { cat "$T/watch.txt" >&2; fail "$1 $2 opened a window"; }
-  [ ! -f "$T/log.txt" ] || sed -i 's/\r$//' "$T/log.txt"
+  [ ! -f "$T/log.txt" ] || { cp "$T/log.txt" "$T/log.raw"; log_text "$T/log.raw" >"$T/log.txt"; }
 }
 has_line() { grep -qxF "$1" "$T/log.txt" || { cat "$T/log.txt" >&2; fail "no log line: $1"; }; }
 
@@ -88,6 +88,10 @@ for line in "Destination folder: $Dest\\" 'VST 2 folder: C:\Silent Test\Vst Plug
   has_line "$line"
 done
 ! grep -q '^Item: Echo$' "$T/log.txt" || fail "bundle: Echo was not asked for"
+# Each line after the first begins with the time; the last is the exit code.
+[ "$(sed 1d "$T/log.raw" | grep -cv '^\[20[0-9][0-9]-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\] ')" = 0 ] \
+  || { cat "$T/log.raw" >&2; fail "bundle: a log line without its time"; }
+[ "$(tail -n 1 "$T/log.txt")" = 'Exit code: 0' ] || fail "bundle: the log does not end with the exit code"
 for f in "My Collection/Readme.txt" "My Collection/Uninst.exe" "Vst Plugins/Reverb.dll"; do
   [ -f "$Root/$f" ] || fail "bundle: not installed: $f"
 done
@@ -130,7 +134,8 @@ while IFS='|' read -r code line name arguments; do
   if [ "$line" = - ]; then
     [ ! -e "$T/log.txt" ] || fail "$name $arguments: a log"
   else
-    [ "$(tail -n 1 "$T/log.txt")" = "$line" ] || { cat "$T/log.txt" >&2; fail "$name $arguments: wanted the error: $line"; }
+    [ "$(tail -n 2 "$T/log.txt")" = "$line"$'\n'"Exit code: $code" ] \
+      || { cat "$T/log.txt" >&2; fail "$name $arguments: wanted the error, then the exit code: $line"; }
   fi
   state | diff "$T/state.before" - >&2 || fail "$name $arguments: changed something"
   echo "$code: $name $arguments"
@@ -177,7 +182,7 @@ grep -q '^linked' "$T/other name.txt" || fail "a log with another name was writt
 # An earlier log is replaced.
 logged 3 "$T/earlier.log" "/S $nofolder"
 [ "$(head -n 1 "$T/earlier.log" | tr -d '\r')" = 'Setup silent run log' ] && ! grep -q 'earlier run' "$T/earlier.log" \
-  && grep -q "^Error: The folder 'C:.Silent Test.No Folder' does not exist" "$T/earlier.log" \
+  && log_text "$T/earlier.log" | grep -q "^Error: The folder 'C:.Silent Test.No Folder' does not exist" \
   || { cat "$T/earlier.log" >&2; fail "an earlier log was not replaced"; }
 # A full-width quote (U+FF02), which the ANSI code page lacks, is no quote:
 # the line is refused, and no log is made at a name inside the value.
@@ -226,6 +231,7 @@ vanishes 30 "$Root/My Collection"
 Dest='C:\Silent Test\Écho'
 silent single "/S /VST2=none /D=$Dest"
 [ $rc = 0 ] || { cat "$T/log.txt" "$T/watch.err" >&2; fail "Écho: exit code $rc"; }
+! grep -q '^Pro Tools folder' "$T/log.txt" || fail "single: a Pro Tools folder in the log of a product without RTAS"
 if chattr +i "$Root/Écho/Uninst.exe" 2>/dev/null; then
   immutable=$Root/Écho/Uninst.exe
 fi

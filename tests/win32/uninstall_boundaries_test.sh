@@ -99,7 +99,7 @@ silent() {
   rc=0
   "$WINE_RUN" "$WATCH" "$2 /LOG=$(win "$T/$1.log")${3:+ $3}" >"$T/watch.txt" 2>"$T/watch.err" || rc=$?
   ! grep -q '^window ' "$T/watch.txt" || { cat "$T/watch.txt" >&2; fail "$1 opened a window"; }
-  tr -d '\r' <"$T/$1.log" >"$T/$1.txt" 2>/dev/null || : >"$T/$1.txt"
+  log_text "$T/$1.log" >"$T/$1.txt" 2>/dev/null || : >"$T/$1.txt"
 }
 # install NAME VERSION FOLDER: Setup.exe /S of VERSION into FOLDER, with the
 # VST 2 folder that existed before; must succeed.
@@ -168,6 +168,10 @@ echo "ok: a forged log removes nothing of others and names what it leaves"
 install major-1 1.00 "$Win\\Programs\\Echo 1"
 install major-2 2.00 "$Win\\Programs\\Echo 2"
 uninstall major-1-uninst "$Win\\Programs\\Echo 1" 0
+grep -qxF "Kept: File $Plugins\\Boundary Echo.dll" "$T/major-1-uninst.txt" \
+  && grep -qxF "Removed: File $Win\\Programs\\Echo 1\\Readme.txt" "$T/major-1-uninst.txt" \
+  && [ "$(tail -n 1 "$T/major-1-uninst.txt")" = 'Exit code: 0' ] \
+  || { cat "$T/major-1-uninst.txt" >&2; fail "major 1: the log does not say what was removed and what was kept"; }
 for f in Plugins/Boundary\ Echo.dll; do
   [ "$(tail -c +4097 "$Root/$f")" = 'plug-in 2.00' ] || fail "removing 1.00 took 2.00's $f"
 done
