@@ -38,10 +38,24 @@ int RunWizard()
     return MainForm.ExitCode;
 }
 
+// The Copy page alone: the answers come from the command line.
+int RunPassive(const TCommandLine& Line)
+{
+    Application().SetTitle("Setup");
+    TMainForm MainForm(&Line);
+    MainForm.MainWindow = true;
+    if (!Application().Terminated()) {
+        MainForm.Show();
+        MainForm.ShowPage(pgCopy);
+        RunMessageLoop(MainForm);
+    }
+    return MainForm.ExitCode;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     UIFont();
-    return RunProgram([](const TCommandLine& Line) { return RunChosenMode(Line, RunSilentInstall, RunWizard); });
+    return RunProgram([](const TCommandLine& Line) { return RunChosenMode(Line, RunSilentInstall, RunPassive, RunWizard); });
 }

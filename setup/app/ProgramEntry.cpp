@@ -57,10 +57,13 @@ int RunUninstaller()
     }
 }
 
-int RunChosenMode(const TCommandLine& Line, int (*Silent)(const TCommandLine&), int (*Interactive)())
+int RunChosenMode(const TCommandLine& Line, int (*Silent)(const TCommandLine&),
+                  int (*Passive)(const TCommandLine&), int (*Interactive)())
 {
     if (Line.Silent && !Line.Help)
         return Silent(Line);
+    if (Line.Passive && !Line.Help && Line.Error.empty())
+        return Passive(Line);
     // Run by a deployment tool, perhaps as SYSTEM: a box would wait for a
     // click that never comes.
     if (Line.AsksSilent)
@@ -90,5 +93,7 @@ int RunProgram(int (*InstallerMode)(const TCommandLine&))
     } catch (const std::exception& E) {
         return Line.Silent ? ecDamaged : Fail(E);
     }
-    return Uninstaller ? RunChosenMode(Line, RunSilentUninstall, RunUninstaller) : InstallerMode(Line);
+    // The uninstaller shows no progress of its own: /PASSIVE removes as /S does.
+    return Uninstaller ? RunChosenMode(Line, RunSilentUninstall, RunSilentUninstall, RunUninstaller)
+                       : InstallerMode(Line);
 }

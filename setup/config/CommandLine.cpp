@@ -84,7 +84,7 @@ const TNamedAnswer<bool> YesOptions[] = {{"overwrite", &TCommandLine::Overwrite}
 bool AsksSilent(const std::string& Argument)
 {
     const std::string Lower = LowerCaseAscii(Argument);
-    for (const char* Spelling : {"/s", "/silent", "/verysilent", "/q", "/quiet", "-s"})
+    for (const char* Spelling : {"/s", "/silent", "/verysilent", "/q", "/quiet", "-s", "/passive"})
         if (Lower == Spelling)
             return true;
     return false;
@@ -97,6 +97,8 @@ bool ReadOption(TCommandLine& Line, const std::string& Name, bool HasValue, cons
     if (!HasValue) {
         if (Name == "s")
             Line.Silent = true;
+        else if (Name == "passive")
+            Line.Passive = true;
         else if (Name == "?")
             Line.Help = true;
         else
@@ -167,7 +169,10 @@ TCommandLine ParseCommandLine(const std::string& CommandLine)
                 Line.Error = "Invalid option: " + Argument;
         }
     }
-    if (Line.Error.empty() && !Line.Silent && !Line.Help && (Line.Answers || !Line.LogFile.empty()))
+    if (Line.Error.empty() && !Line.Silent && !Line.Passive && !Line.Help && (Line.Answers || !Line.LogFile.empty()))
         Line.Error = "The options need /S.";
+    // The Copy page shows what a log would tell.
+    if (Line.Error.empty() && Line.Passive && !Line.Silent && !Line.LogFile.empty())
+        Line.Error = "/LOG needs /S.";
     return Line;
 }

@@ -19,6 +19,9 @@ struct TFolderAnswer {
 
 struct TCommandLine {
     bool Silent = false;
+    // /PASSIVE: the Copy page alone, with the answers of the line, no question
+    // and no box; for installations that a user watches.
+    bool Passive = false;
     bool Help = false;
     // Whether any argument asks for a run without windows, in this
     // installer's spelling (/S) or in another's (/SILENT, /VERYSILENT, /Q,

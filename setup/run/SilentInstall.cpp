@@ -17,13 +17,6 @@
 
 namespace {
 
-// Ends the run with Code; the message is the one the wizard would show.
-class ESilentStop : public Exception {
-public:
-    ESilentStop(int ACode, std::string Message) : Exception(std::move(Message)), Code(ACode) {}
-    int Code;
-};
-
 class TLoggedProgress final : public IInstallProgress {
 public:
     explicit TLoggedProgress(TSilentLog& Log) : FLog(Log) {}
@@ -124,38 +117,6 @@ void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
                                   " " + Answer.Option + " answers Yes.");
 }
 
-// The wizard's pages in their order, answered by Line where it answers them.
-void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
-{
-    if (Line.Items)
-        TakeItems(Model, *Line.Items);
-    if (Model.IsBundle && !Model.AnyItemSelected())
-        throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoItemSelected));
-    TakePluginFolder(Model, Line.Vst2, Model.Pages & pfVstPluginFolder, Model.VstPluginInstall,
-                     Model.VstPluginFolder, "/VST2");
-    if (Line.Vst3)
-        Model.Vst3PluginInstall = *Line.Vst3;
-    if (Line.Clap)
-        Model.ClapPluginInstall = *Line.Clap;
-    if (Line.Aax)
-        Model.AaxPluginInstall = *Line.Aax;
-    if (Line.X86)
-        Model.X86PluginInstall = *Line.X86;
-    TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
-                     Model.DigiPluginFolder, "/PROTOOLS");
-    // As the Destination page writes it: with a backslash at the end.
-    Model.SetProgramFolder(Line.Destination.empty() ? Model.ProgramFolder : Line.Destination);
-    CheckDestination(Model, Line);
-    if (Line.Owner)
-        Model.OwnerName = *Line.Owner;
-    if ((Model.Pages & pfPersonalization) && Model.OwnerName.empty())
-        throw ESilentStop(Line.Owner ? ecAnswerRefused : ecUnanswered,
-                          WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
-    Model.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
-                                                   (Line.Desktop.value_or(true) ? scDesktop : 0));
-    // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
-    Model.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
-}
 
 void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 {
@@ -220,6 +181,38 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
 }
 
 }  // namespace
+
+void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
+{
+    if (Line.Items)
+        TakeItems(Model, *Line.Items);
+    if (Model.IsBundle && !Model.AnyItemSelected())
+        throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoItemSelected));
+    TakePluginFolder(Model, Line.Vst2, Model.Pages & pfVstPluginFolder, Model.VstPluginInstall,
+                     Model.VstPluginFolder, "/VST2");
+    if (Line.Vst3)
+        Model.Vst3PluginInstall = *Line.Vst3;
+    if (Line.Clap)
+        Model.ClapPluginInstall = *Line.Clap;
+    if (Line.Aax)
+        Model.AaxPluginInstall = *Line.Aax;
+    if (Line.X86)
+        Model.X86PluginInstall = *Line.X86;
+    TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
+                     Model.DigiPluginFolder, "/PROTOOLS");
+    // As the Destination page writes it: with a backslash at the end.
+    Model.SetProgramFolder(Line.Destination.empty() ? Model.ProgramFolder : Line.Destination);
+    CheckDestination(Model, Line);
+    if (Line.Owner)
+        Model.OwnerName = *Line.Owner;
+    if ((Model.Pages & pfPersonalization) && Model.OwnerName.empty())
+        throw ESilentStop(Line.Owner ? ecAnswerRefused : ecUnanswered,
+                          WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
+    Model.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
+                                                   (Line.Desktop.value_or(true) ? scDesktop : 0));
+    // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
+    Model.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
+}
 
 int RunSilentInstall(const TCommandLine& Line)
 {

@@ -2,7 +2,10 @@
 // deployment tools. Each returns the process exit code.
 #pragma once
 
+#include "common/Exceptions.h"
 #include "config/CommandLine.h"
+
+class TSetupInstaller;
 
 // The exit codes of both runs; the README's table documents them.
 enum TSilentExitCode : int {
@@ -20,6 +23,19 @@ enum TSilentExitCode : int {
     ecUserCancelled = 1602,  // the user cancelled the wizard
     ecInProgress = 1618,     // another installation or uninstallation of the product runs
 };
+
+// Ends a run without questions with Code; the message is the one the
+// wizard would show.
+class ESilentStop : public Exception {
+public:
+    ESilentStop(int ACode, std::string Message) : Exception(std::move(Message)), Code(ACode) {}
+    int Code;
+};
+
+// The wizard's pages answered by Line where it answers them, with the
+// wizard's checks; a question that Line does not answer, or an answer that
+// the wizard would refuse, raises ESilentStop.
+void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line);
 
 // Installs with the wizard's starting answers and those of Line.
 int RunSilentInstall(const TCommandLine& Line);

@@ -29,7 +29,7 @@ const TDesignRect BrowseBounds{PageWidth - ButtonWidth, 164, ButtonWidth, Button
 
 }  // namespace
 
-TMainForm::TMainForm()
+TMainForm::TMainForm(const TCommandLine* PassiveLine) : FPassive(PassiveLine)
 {
     DesignControls();
     FormCreate();
@@ -173,16 +173,22 @@ void TMainForm::FormCreate()
     try {
         Model = std::make_unique<TSetupInstaller>();
         FLock = std::make_unique<TInstallLock>(Model->ProductName);
-        if (FLock->Taken()) {
-            MessageDlg(ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName),
-                       TMsgDlgType::Warning);
-            ExitCode = ecInProgress;
-            Application().Terminate();
-            return;
-        }
+        if (FLock->Taken())
+            throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName));
         BuildPages();
+        if (FPassive) {
+            if (!HasAdminRights())
+                throw ESilentStop(ecNoRights, Model->ExpandText(LoadResString(SInstallRightsRequired)));
+            TakeAnswers(*Model, *FPassive);
+        }
+    } catch (const ESilentStop& Stop) {
+        if (!FPassive)
+            MessageDlg(Stop.Message, TMsgDlgType::Warning);
+        ExitCode = Stop.Code;
+        Application().Terminate();
     } catch (const std::exception& E) {
-        ShowException(E.what(), Application().Title());
+        if (!FPassive)
+            ShowException(E.what(), Application().Title());
         ExitCode = ecDamaged;
         Application().Terminate();
     }
@@ -387,8 +393,9 @@ void TMainForm::Install()
         const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
         const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
         ExitCode = ShortOfSpace ? ecNotEnoughSpace : Damaged ? ecDamaged : ecInstallFailed;
-        ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),
-                      Handle());
+        if (!FPassive)
+            ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),
+                          Handle());
         Application().Terminate();
         return;
     }
@@ -396,7 +403,10 @@ void TMainForm::Install()
     // were meant for the Copy page, where they do nothing; they must not act
     // on the page that follows.
     ProcessMessagesDroppingInput();
-    ShowPage(pgReady);
+    if (FPassive)
+        Application().Terminate();  // nothing to ask on the last page either
+    else
+        ShowPage(pgReady);
 }
 
 void TMainForm::SetProgress(int Percent)

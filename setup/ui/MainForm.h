@@ -3,6 +3,7 @@
 // model for its whole life and reports the install run's progress.
 #pragma once
 
+#include "config/CommandLine.h"
 #include "run/InstallLock.h"
 #include "run/InstallRun.h"
 #include "ui/Forms.h"
@@ -15,8 +16,10 @@
 class TMainForm : public TForm, public IInstallProgress, private TClickListener {
 public:
     // Builds the window and the model; when the model cannot be built the
-    // error is shown and the application told to terminate.
-    TMainForm();
+    // error is shown and the application told to terminate. With
+    // PassiveLine the wizard shows only the Copy page, its answers taken
+    // from that line, and no box: a refusal ends it with its exit code.
+    explicit TMainForm(const TCommandLine* PassiveLine = nullptr);
     ~TMainForm() override;
 
     // Makes page Index current with its buttons and focus; entering the
@@ -154,6 +157,7 @@ public:
 
 private:
     std::unique_ptr<TInstallLock> FLock;  // held while the wizard is open
+    const TCommandLine* FPassive;
     bool FInstallStarted = false;
     TAnsweringPoll FAnswering;
 };

@@ -57,6 +57,8 @@ TEST(CommandLine, Table)
         {"Setup.exe /S /AAX=", "error: Invalid option: /AAX="},
         {"Setup.exe /S /ALLUSERS=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
         {"Setup.exe /S /ALLUSERS=yes", "error: Invalid option: /ALLUSERS=yes"},
+        {"Setup.exe /PASSIVE /VST2=none /D=C:\\A", " answers d=C:\\A log= vst2=none vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=-"},
+        {"Setup.exe /PASSIVE /LOG=x.log", "error: /LOG needs /S."},
         {"Setup.exe /S /x86=1", "S answers d= log= vst2=- vst3=- pt=- owner=- sm=- dt=- items=- yes= clap=- aax=- x86=1"},
         {"Setup.exe /S /VST2=", "error: Invalid option: /VST2="},
         {"Setup.exe /S /LOG=", "error: Invalid option: /LOG="},

@@ -7,6 +7,8 @@
 #   replaced, not doubled;
 # - 1.00 over 1.10 ends with 9 and changes nothing; /DOWNGRADE=1 installs it;
 # - /ALLUSERS=1 puts the links into the Start menu and desktop of all users;
+# - /PASSIVE shows the Copy page alone, and a question it cannot ask ends it
+#   before any window, with its code;
 # - while the wizard of the product is open, Setup.exe /S and Uninst.exe /S
 #   end with 1618 and change nothing; cancelling the wizard ends it with 1602.
 # A Unix process sees the low 8 bits of an exit code: 1618 as 82, 1602 as 66.
@@ -129,6 +131,17 @@ echo "ok: one run of a product at a time; a cancelled wizard ends with 1602"
 
 uninstall "$Dest"
 [ -z "$(entry)" ] || fail "the entry stayed"
+
+# /PASSIVE: one window, the wizard's, which shows the Copy page and ends.
+rc=0
+timeout 60 "$WINE_RUN" "$WATCH" "$(win "$T/1.10.exe") /PASSIVE /D=$Dest" >"$T/watch.txt" 2>"$T/watch.err" || rc=$?
+[ $rc = 0 ] && [ "$(grep -c '^window ' "$T/watch.txt")" = 1 ] && tr -d '\r' <"$T/watch.txt" | grep -qx 'window TSetupWindow "Deploy Echo Setup"' \
+  || { cat "$T/watch.txt" "$T/watch.err" >&2; fail "/PASSIVE: exit code $rc, or not the one window of Setup"; }
+[ "$(entry)" = 1.10 ] || fail "/PASSIVE: not installed"
+setup 1.00 "/PASSIVE /D=$Dest"
+expect 9 "/PASSIVE of 1.00 over 1.10"
+uninstall "$Dest"
+echo "ok: /PASSIVE shows the progress alone, and asks nothing"
 
 # links: where the installation's links are, below drive_c, sorted.
 links() { (cd "$C" && find . -name 'Deploy Readme.lnk' | sort); }
