@@ -2,7 +2,8 @@
 # Faults that only the 32-bit Setup.exe can have, where sizes meet the limits
 # of its 32-bit arithmetic: setup data with sizes and lengths near 2^31 and a
 # Setup.jpg whose pixels need more than 4 GiB. Each must end in Setup's error
-# box, then an orderly end with exit code 0, before any page: never a crash.
+# box, then an orderly end with exit code 6 (damaged), before any page: never
+# a crash.
 # Usage: word_size_faults.sh WINE_RUN SETUP UI_DRIVER DAMAGED_SETUP SAMPLE_DIR
 . "$(dirname "$0")/../lib.sh"
 WINE_RUN=$1 SETUP=$2 DRIVER=$3 FORGE=$4 SAMPLE=$5
@@ -47,7 +48,7 @@ while IFS='|' read -r kind message; do
   text=$(tr -d '\r' <"$T/$n/box.out")
   rc=0
   ended_last 30 || rc=$?
-  [ $rc = 0 ] || { cat "$T/$n/setup.out"; fail "$kind: exit code $rc after the box: $text"; }
+  [ $rc = 6 ] || { cat "$T/$n/setup.out"; fail "$kind: exit code $rc after the box: $text"; }
   if [ -n "$message" ]; then
     [ "$text" = "$message" ] || fail "$kind: $text"
   else

@@ -422,7 +422,8 @@ TEST(UninstallReplay, KeysNoInstallationWritesStay)
     EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, Other));
     EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0"));
     const std::string Refused = "Passed over: Key ";
-    TLogLines Notes = {Refused + "HKEY_LOCAL_MACHINE\\" + Other, Refused + "HKEY_CLASSES_ROOT\\BrindleTestClass\\shell",
+    TLogLines Notes = {"Removed: Key HKEY_CURRENT_USER\\Software\\Brindle Test\\Echo\\2.0",
+                       Refused + "HKEY_LOCAL_MACHINE\\" + Other, Refused + "HKEY_CLASSES_ROOT\\BrindleTestClass\\shell",
                        Refused + "HKEY_CURRENT_USER\\Control Panel\\Brindle Test Prefs"};
     if (RedirectedKeyExists)
         Notes.push_back(Refused + "HKEY_CURRENT_USER\\Software\\Wow6432Node\\");

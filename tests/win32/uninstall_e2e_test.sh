@@ -56,7 +56,7 @@ install
 listed || fail "registration not listed"
 [ -n "$(link)" ] || fail "no Start-menu link"
 
-# Damaged uninstall data: the last-chance error box, exit code 1, nothing removed.
+# Damaged uninstall data: the last-chance error box, exit code 6, nothing removed.
 cp "$Dest/Uninst.exe" "$T/Broken.exe"
 offset=$(od -An -tu4 -j48 -N4 "$T/Broken.exe" | tr -d ' ')
 printf 'XX' | dd of="$T/Broken.exe" bs=1 seek="$offset" conv=notrunc 2>/dev/null
@@ -66,7 +66,7 @@ uninstaller=$!
   || { cat "$T/broken.texts"; fail "no application error box"; }
 rc=0; wait "$uninstaller" || rc=$?
 uninstaller=
-[ "$rc" = 1 ] || fail "damaged uninstaller: exit code $rc"
+[ "$rc" = 6 ] || fail "damaged uninstaller: exit code $rc"
 grep -q "^Exception ESetupError in module Broken.exe at " "$T/broken.texts" \
   && grep -q "^Invalid uninstall data signature.$" "$T/broken.texts" || fail "error box: $(cat "$T/broken.texts")"
 [ -f "$Dest/Readme.txt" ] || fail "the damaged uninstaller removed something"
