@@ -4,6 +4,7 @@
 #include "SetupDataReader.h"
 
 #include "common/Exceptions.h"
+#include "common/TextUtils.h"
 #include "common/Stream.h"
 
 #include <cstring>
@@ -107,24 +108,6 @@ bool ReadCarried(TStream& Program, TRecord& Record)
     Program.SetPosition(Marks.DataOffset);
     Record = Read(Program);
     return true;
-}
-
-TLogLines SplitLines(const std::string& Text)
-{
-    TLogLines Lines;
-    size_t Start = 0;
-    while (Start < Text.size()) {
-        const size_t Break = Text.find_first_of("\r\n", Start);
-        if (Break == std::string::npos) {
-            Lines.push_back(Text.substr(Start));
-            break;
-        }
-        Lines.push_back(Text.substr(Start, Break - Start));
-        Start = Break + 1;
-        if (Text[Break] == '\r' && Start < Text.size() && Text[Start] == '\n')
-            ++Start;
-    }
-    return Lines;
 }
 
 }  // namespace UninstallData

@@ -36,8 +36,4 @@ TRecord Read(TStream& Stream);
 // raises as Read does.
 bool ReadCarried(TStream& Program, TRecord& Record);
 
-// Splits text into lines at CR LF, a lone CR and a lone LF; a final line
-// break adds no empty line.
-TLogLines SplitLines(const std::string& Text);
-
 }  // namespace UninstallData

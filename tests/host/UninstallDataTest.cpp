@@ -2,6 +2,7 @@
 // about its lengths.
 #include "common/Exceptions.h"
 #include "common/Stream.h"
+#include "common/TextUtils.h"
 #include "data/UninstallData.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(UninstallData, LineBreaks)
         {"a\r\r\n", {"a", ""}},
     };
     for (const auto& C : Cases)
-        EXPECT_EQ(UninstallData::SplitLines(C.Text), C.Lines) << C.Text;
+        EXPECT_EQ(SplitLines(C.Text), C.Lines) << C.Text;
 }
 
 // Earlier releases wrote zeros where the checksum and its mark are now.
