@@ -251,10 +251,15 @@ void TSetupModel::PlanReplaced(TInstallPlan& Plan) const
     TLogLines& Earlier = Plan.Uninstaller.EarlierLog;
     if (Earlier.empty())
         return;
-    // Where the copies put files and folders, as the extraction names them.
+    // Where the copies put files and folders, as the extraction names them;
+    // a folder copied to several places is walked once.
     TLogLines Files, Folders;
-    for (const TComponentCopy& Copy : Plan.Copies)
-        for (const std::string& Path : ComponentPaths(Copy.Folder)) {
+    std::vector<std::pair<std::string, TStringList>> Walked;
+    for (const TComponentCopy& Copy : Plan.Copies) {
+        auto Known = std::find_if(Walked.begin(), Walked.end(), [&](const auto& W) { return W.first == Copy.Folder; });
+        if (Known == Walked.end())
+            Known = Walked.insert(Walked.end(), {Copy.Folder, ComponentPaths(Copy.Folder)});
+        for (const std::string& Path : Known->second) {
             std::string Target = AddBackslash(Copy.Destination) + Path;
             if (Path.back() == '\\') {
                 AddComparablePath(Folders, Target);
@@ -264,6 +269,7 @@ void TSetupModel::PlanReplaced(TInstallPlan& Plan) const
                 RenameForVst3(Target);
             AddComparablePath(Files, Target);
         }
+    }
     const auto IsReplaced = [&](const std::string& Line) {
         // A folder that existed before is not this product's to remove.
         const bool IsFile = !Line.empty() && Line[0] == lkFile;

@@ -170,10 +170,8 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
         RunInstall(*Model, Progress);
     } catch (const std::exception& E) {
         LogWritten(Log, *Model->Installer);
-        if (dynamic_cast<const ENotEnoughSpace*>(&E))
-            throw ESilentStop(ecNotEnoughSpace, WizardText(*Model, SNotEnoughSpace));
-        const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
-        throw ESilentStop(Damaged ? ecDamaged : ecInstallFailed, E.what());
+        const int Code = InstallFailureCode(E);
+        throw ESilentStop(Code, Code == ecNotEnoughSpace ? WizardText(*Model, SNotEnoughSpace) : E.what());
     }
     LogWritten(Log, *Model->Installer);
     Log.Add("Installation completed.");
@@ -181,6 +179,14 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
 }
 
 }  // namespace
+
+int InstallFailureCode(const std::exception& E)
+{
+    if (dynamic_cast<const ENotEnoughSpace*>(&E))
+        return ecNotEnoughSpace;
+    const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
+    return Damaged ? ecDamaged : ecInstallFailed;
+}
 
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
 {

@@ -37,6 +37,10 @@ public:
 // the wizard would refuse, raises ESilentStop.
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line);
 
+// The exit code of an install run that failed with E: short of space,
+// damaged setup data, or a failure while writing.
+int InstallFailureCode(const std::exception& E);
+
 // Installs with the wizard's starting answers and those of Line.
 int RunSilentInstall(const TCommandLine& Line);
 // Removes the installation of the running uninstaller copy without asking.

@@ -349,6 +349,18 @@ void TImage::SetPicture(TBitmapImage Picture)
     InvalidateRect(FHandle, nullptr, TRUE);
 }
 
+BITMAPINFO TImage::DibFormat(int Width, int Height)
+{
+    BITMAPINFO Format{};
+    Format.bmiHeader.biSize = sizeof(Format.bmiHeader);
+    Format.bmiHeader.biWidth = Width;
+    Format.bmiHeader.biHeight = -Height;  // top row first
+    Format.bmiHeader.biPlanes = 1;
+    Format.bmiHeader.biBitCount = 24;
+    Format.bmiHeader.biCompression = BI_RGB;
+    return Format;
+}
+
 LRESULT TImage::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
 {
     if (Message == WM_ERASEBKGND && !FPicture.Pixels.empty())
@@ -358,13 +370,7 @@ LRESULT TImage::WindowProc(UINT Message, WPARAM WParam, LPARAM LParam)
     const TPaint Paint(FHandle);
     RECT Client{};
     GetClientRect(FHandle, &Client);
-    BITMAPINFO Info{};
-    Info.bmiHeader.biSize = sizeof(Info.bmiHeader);
-    Info.bmiHeader.biWidth = FPicture.Width;
-    Info.bmiHeader.biHeight = -FPicture.Height;  // top row first
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 24;
-    Info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO Info = DibFormat(FPicture.Width, FPicture.Height);
     SetStretchBltMode(Paint.Get(), HALFTONE);
     SetBrushOrgEx(Paint.Get(), 0, 0, nullptr);
     StretchDIBits(Paint.Get(), 0, 0, Client.right, Client.bottom, 0, 0, FPicture.Width,

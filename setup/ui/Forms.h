@@ -127,6 +127,8 @@ private:
 class TImage : public TWinControl {
 public:
     void SetPicture(TBitmapImage Picture);
+    // The format of such a bitmap for the DIB functions: 24 bits, top row first.
+    static BITMAPINFO DibFormat(int Width, int Height);
     LRESULT WindowProc(UINT Message, WPARAM WParam, LPARAM LParam) override;
 
 private:

@@ -390,12 +390,10 @@ void TMainForm::Install()
     try {
         RunInstall(*Model, *this);
     } catch (const std::exception& E) {
-        const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;
-        const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
-        ExitCode = ShortOfSpace ? ecNotEnoughSpace : Damaged ? ecDamaged : ecInstallFailed;
+        ExitCode = InstallFailureCode(E);
         if (!FPassive)
-            ShowException(ShortOfSpace ? LoadResString(SNotEnoughSpace) : E.what(), Application().Title(),
-                          Handle());
+            ShowException(ExitCode == ecNotEnoughSpace ? LoadResString(SNotEnoughSpace) : E.what(),
+                          Application().Title(), Handle());
         Application().Terminate();
         return;
     }

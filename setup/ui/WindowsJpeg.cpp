@@ -3,6 +3,7 @@
 #include "common/ComPtr.h"
 #include "common/TextUtils.h"
 #include "desktop/WinHandles.h"
+#include "ui/Forms.h"
 
 #include <windows.h>
 #include <olectl.h>
@@ -50,13 +51,7 @@ TBitmapImage DecodeJpegWithWindows(const uint8_t* Data, size_t Size, const TJpeg
     Image.Height = static_cast<int>(Frame.Height);
     Image.Stride = (Image.Width * 3 + 3) & ~3;
     Image.Pixels.resize(static_cast<size_t>(Image.Stride) * Frame.Height);
-    BITMAPINFO Format{};
-    Format.bmiHeader.biSize = sizeof(Format.bmiHeader);
-    Format.bmiHeader.biWidth = Image.Width;
-    Format.bmiHeader.biHeight = -Image.Height;  // top row first
-    Format.bmiHeader.biPlanes = 1;
-    Format.bmiHeader.biBitCount = 24;
-    Format.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO Format = TImage::DibFormat(Image.Width, Image.Height);
     const TWindowDC Screen(nullptr);
     if (!Screen.Get() || GetDIBits(Screen.Get(), Bitmap, 0, Frame.Height, Image.Pixels.data(), &Format,
                                    DIB_RGB_COLORS) != Image.Height)
