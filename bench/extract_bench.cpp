@@ -7,7 +7,8 @@
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
 #include "common/Stream.h"
-#include "data/Installer.h"
+#include "data/Extraction.h"
+#include "data/ProgramMarks.h"
 #include "data/SetupDataReader.h"
 #include "data/SetupDataWalk.h"
 
@@ -82,18 +83,22 @@ private:
     TPayload& P;
 };
 
-TPayload LoadPayload(const TInstaller& Installer)
+// The setup data as Setup finds it: appended to the program, or Setup.dat.
+TPayload LoadPayload()
 {
     TPayload P;
-    const std::unique_ptr<TStream> Stream = Installer.OpenSetupData();
+    const std::unique_ptr<TStream> Stream = ProgramMarks::OpenData(ProgramFileName(), ExeFolder() + "Setup.dat");
     const int64_t Start = Stream->Position();
     THeader Header;
     Stream->ReadBuffer(&Header, sizeof Header);
+    TProgramVersion Version;
+    Version.LoadFromStream(*Stream);
+    const int64_t EntriesStart = Stream->Position();
     P.Bytes.resize(static_cast<size_t>(HeaderSize + Header.Length));
     Stream->SetPosition(Start);
     Stream->ReadBuffer(P.Bytes.data(), P.Bytes.size());
     TReadOnlyMemoryStream Memory(P.Bytes.data(), P.Bytes.size());
-    Memory.SetPosition(Installer.EntriesStart - Start);
+    Memory.SetPosition(EntriesStart - Start);
     TCollector Collector(P);
     WalkEntries(Memory, static_cast<int64_t>(P.Bytes.size()), Collector);
     return P;
@@ -148,10 +153,11 @@ double WriteAll(const TPayload& P, const std::string& Dest)
 
 double ExtractAll(const TPayload& P, const std::string& Dest)
 {
-    TInstaller Installer;
+    const TSetupData Data;
+    TInstallLog Log;
     const double Start = Seconds();
     for (const std::string& Component : P.Components)
-        Installer.ExtractFolder(Component, Dest + Component, 0);
+        ExtractFolder(Data, Component, Dest + Component, 0, Log);
     return Seconds() - Start;
 }
 
@@ -200,7 +206,7 @@ void Run(int Repeats)
     if (!CreateDirectoryA(Work.c_str(), nullptr))
         Fail("CreateDirectory " + Work);
 
-    TPayload P = LoadPayload(TInstaller());
+    TPayload P = LoadPayload();
     const double Mb = 1e6;
     const double DataMb = P.Bytes.size() / Mb, OutMb = P.OutputBytes / Mb;
     std::printf("setup data: %.1f MB; components:", DataMb);
@@ -215,7 +221,7 @@ void Run(int Repeats)
     for (int I = 0; I < Repeats; ++I) {
         TRepeat R{};
         const double Start = Seconds();
-        { TInstaller Verified; }
+        { const TSetupData Verified; }
         R.Verify = Seconds() - Start;
         auto Extraction = [&](bool Check) {
             R.Extract += ExtractAll(P, ExtractDest) / 2;
@@ -274,7 +280,7 @@ void Run(int Repeats)
     }();
 
     std::printf("\nmedians of %d runs\n", Repeats);
-    std::printf("checksum verification (TInstaller constructor) %7.3f s  %6.1f MB/s of setup data\n",
+    std::printf("checksum verification (TSetupData constructor) %7.3f s  %6.1f MB/s of setup data\n",
                 Verify, DataMb / Verify);
     std::printf("  for reference, Adler-32 in memory            %7.3f s  %6.1f MB/s\n", Adler,
                 DataMb / Adler);

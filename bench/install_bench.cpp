@@ -74,7 +74,8 @@ int Install(const std::string& Dest)
     Model.VstPluginFolder = Model.ProgramFolder + "Vst";
     Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
     TTimedProgress Progress;
-    RunInstall(Model, Progress);
+    TInstallLog Log;
+    RunInstall(Model, Progress, Log);
     const double End = Seconds();
     const double Copy = Progress.CopyEnd - Progress.CopyStart;
     std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start, Copy,

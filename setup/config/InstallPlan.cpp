@@ -193,6 +193,8 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
     for (size_t I = 0; I < Names.size(); ++I) {
         // A command with arguments, or no full path, starts no uninstaller of ours.
         const std::string Program = ComparablePath(Commands[I]);
+        if (SameTextAscii(Commands[I], Uninstaller.File))
+            Uninstaller.ReplacedEntries.push_back(Names[I]);
         if (Program.empty())
             continue;
         if (Program != File) {
@@ -240,10 +242,15 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
     }
     AddComparablePath(Scope.LinkFolders, DesktopFolder());
     AddComparablePath(Scope.LinkFolders, CommonDesktopFolder());
-    for (std::string& Line : Earlier.Log)
-        if (!Line.empty())
-            (Registered && IsInScope(Line, Scope) ? Uninstaller.EarlierLog : Uninstaller.NotCarried)
-                .push_back(std::move(Line));
+    // What is gone already has nothing to carry.
+    for (std::string& Line : Earlier.Log) {
+        if (Line.empty())
+            continue;
+        if (!Registered || !IsInScope(Line, Scope))
+            Uninstaller.NotCarried.push_back(std::move(Line));
+        else if (LoggedItemExists(Line))
+            Uninstaller.EarlierLog.push_back(std::move(Line));
+    }
 }
 
 void TSetupModel::PlanReplaced(TInstallPlan& Plan) const
@@ -323,6 +330,8 @@ TInstallPlan TSetupModel::PlanInstall() const
     AddShortcuts(*this, SelectedShortcuts & scStartMenu ? (AllUsers ? CommonProgramsFolder() : ProgramsFolder()) : "",
                  SelectedShortcuts & scDesktop ? (AllUsers ? CommonDesktopFolder() : DesktopFolder()) : "",
                  Plan.Shortcuts);
+    for (TShortcut& Link : Plan.Shortcuts)
+        Link.Replaces = LinksTo(Link.Folder, Link.Target);
     TUninstallRegistration& Uninstaller = Plan.Uninstaller;
     Uninstaller.File = UninstallerFile(ProgramFolder);
     Uninstaller.KeyName = UninstallKeyName();

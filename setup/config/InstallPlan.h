@@ -45,7 +45,7 @@ struct TRegistryWrite {
 enum class TShortcutFolder { Programs, Desktop };
 
 // A link Folder + LinkName + ".lnk" to Target, which replaces the folder's
-// other links to the same target.
+// links to the same target (Replaces).
 struct TShortcut {
     TShortcutFolder Kind = TShortcutFolder::Programs;
     std::string Folder;  // ends in a backslash
@@ -55,6 +55,8 @@ struct TShortcut {
     // logs (ending in a backslash); empty when the link goes into the shell
     // folder itself.
     std::string OwnFolders;
+    // The links in Folder to Target today, full paths: deleted first.
+    std::vector<std::string> Replaces;
 };
 
 struct TInstallPlan {

@@ -1,6 +1,7 @@
 #include "SetupInstaller.h"
 
 #include "common/Exceptions.h"
+#include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
@@ -56,7 +57,7 @@ bool SameFolder(const std::string& A, const std::string& B)
 
 TSetupInstaller::TSetupInstaller()
 {
-    Installer = std::make_unique<TInstaller>();
+    Data = std::make_unique<TSetupData>();
     ReadSetupIni();
     CompleteConstruction();
 }
@@ -70,7 +71,7 @@ void TSetupInstaller::ReadSetupIni()
 
 std::unique_ptr<TStream> TSetupInstaller::OpenSetupFile(const std::string& FileName) const
 {
-    if (std::unique_ptr<TMemoryStream> Packed = Installer->LoadFile(FileName))
+    if (std::unique_ptr<TMemoryStream> Packed = Data->LoadFile(FileName))
         return Packed;
     return std::make_unique<TFileStream>(ExeFolder() + FileName, FileMode::OpenRead);
 }
@@ -130,12 +131,12 @@ bool TSetupInstaller::FileExists(const std::string& Path) const
 
 int64_t TSetupInstaller::ComponentSize(const std::string& FolderName) const
 {
-    return Installer->FolderSize(FolderName);
+    return Data->FolderSize(FolderName);
 }
 
 TStringList TSetupInstaller::ComponentPaths(const std::string& FolderName) const
 {
-    return Installer->FolderPaths(FolderName);
+    return Data->FolderPaths(FolderName);
 }
 
 std::string TSetupInstaller::ProgramFilesFolder() const
@@ -222,6 +223,26 @@ void TSetupInstaller::ReadUninstallList(TStringList& Names, TStringList& Command
     ListUninstallEntries(Names, Commands);
 }
 
+bool TSetupInstaller::LoggedItemExists(const std::string& Line) const
+{
+    return ::LoggedItemExists(Line);
+}
+
+TStringList TSetupInstaller::LinksTo(const std::string& Folder, const std::string& Target) const
+{
+    TStringList Links;
+    TFileEnumerator Found(Folder + "*.lnk", faReadOnly | faArchive);
+    while (Found.Next()) {
+        std::string Link = Folder + Found.Name();
+        // A link whose target cannot be read (a store app's, a shell
+        // folder's) is never one of ours.
+        const std::string LinkTarget = GetShellLinkTarget(Link);
+        if (!LinkTarget.empty() && lstrcmpiA(LinkTarget.c_str(), Target.c_str()) == 0)
+            Links.push_back(std::move(Link));
+    }
+    return Links;
+}
+
 bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const
 {
     ULARGE_INTEGER Available, Total, Free;
@@ -231,7 +252,7 @@ bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) co
     return true;
 }
 
-void TSetupInstaller::CheckDiskSpace() const
+void TSetupInstaller::CheckDiskSpace(int64_t RequiredSpace) const
 {
     uint64_t Free = 0;
     if (!FreeDiskSpace(ExtractFileDrive(ProgramFolder) + "\\", Free))

@@ -5,7 +5,9 @@
 #include "SetupModel.h"
 #include "JpegImage.h"
 #include "common/Exceptions.h"
-#include "data/Installer.h"
+#include "data/SetupData.h"
+
+#include <windows.h>
 
 #include <memory>
 #include <string>
@@ -31,10 +33,9 @@ public:
     // the folders and any earlier installation; the first error escapes.
     TSetupInstaller();
 
-    std::unique_ptr<TInstaller> Installer;
-
-    const TProgramVersion& ProductVersion() const override { return Installer->Version; }
-    int32_t SetupFileDate() const override { return Installer->FileDate; }
+    const TSetupData& SetupData() const { return *Data; }
+    const TProgramVersion& ProductVersion() const override { return Data->Version(); }
+    int32_t SetupFileDate() const override { return Data->FileDate(); }
 
     void ReadSetupIni();
     // A top-level file of the setup data, else the file of that name beside
@@ -52,8 +53,9 @@ public:
     // Whether at least one bundle item is selected.
     bool AnyItemSelected() const;
 
-    // Raises ENotEnoughSpace when the destination drive is short of RequiredSpace.
-    void CheckDiskSpace() const;
+    // Raises ENotEnoughSpace when the destination drive is short of
+    // RequiredSpace bytes (and a reserve).
+    void CheckDiskSpace(int64_t RequiredSpace) const;
 
 protected:
     // Bytes free for this user on the drive of Root; false when the query fails.
@@ -80,6 +82,11 @@ protected:
     bool CurrentUserName(std::string& Name) const override;
     TUninstallerFile ReadUninstallerFile(const std::string& Path) const override;
     void ReadUninstallList(TStringList& Names, TStringList& Commands) const override;
+    bool LoggedItemExists(const std::string& Line) const override;
+    TStringList LinksTo(const std::string& Folder, const std::string& Target) const override;
+
+private:
+    std::unique_ptr<TSetupData> Data;
 };
 
 // HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER.

@@ -121,7 +121,6 @@ public:
     // The links go into the Start menu and desktop of all users, not the
     // installing user's (a deployment tool runs Setup as SYSTEM).
     bool AllUsers = false;
-    int64_t RequiredSpace = 0;
     std::string VstPluginFolder;
     bool VstPluginInstall = true;
     bool Vst3Available = false;
@@ -276,6 +275,10 @@ protected:
     virtual std::string CommonDesktopFolder() const = 0;
     virtual bool CurrentUserName(std::string& Name) const = 0;
     virtual TUninstallerFile ReadUninstallerFile(const std::string& Path) const = 0;
+    // Whether the file, folder or key that an install log line names exists.
+    virtual bool LoggedItemExists(const std::string& Line) const = 0;
+    // The links (*.lnk) directly in Folder whose target is Target, full paths.
+    virtual TStringList LinksTo(const std::string& Folder, const std::string& Target) const = 0;
     // The entries of Windows' list of installed programs under
     // HKEY_LOCAL_MACHINE: each key's name, and the command of its
     // UninstallString without the quotes around it.

@@ -80,3 +80,14 @@ void MarkCreatedFolders(TLogLines& Log, const TLogLines& Created)
             IndexOf(Created, ComparablePath(Line.substr(1))) < Created.size())
             Line[0] = lkFolder;
 }
+
+void TInstallLog::Carry(const TLogLines& Earlier, const TLogLines& NotCarried)
+{
+    FCarried = CarryEarlierLog(FLines, Earlier);
+    FNotCarried = NotCarried;
+}
+
+void TInstallLog::MarkCreated(const TLogLines& Folders)
+{
+    MarkCreatedFolders(FLines, Folders);
+}

@@ -41,3 +41,25 @@ inline size_t IndexOf(const TLogLines& Lines, const std::string& Line)
         ++I;
     return I;
 }
+
+// The log that an install run writes as it goes, and what it carried on of
+// the earlier installation's log that its uninstaller replaces.
+class TInstallLog {
+public:
+    void Add(TLogKind Kind, const std::string& Text) { FLines.push_back(LogLine(Kind, Text)); }
+    void Append(const TLogLines& Lines) { FLines.insert(FLines.end(), Lines.begin(), Lines.end()); }
+    const TLogLines& Lines() const { return FLines; }
+
+    // The earlier log's lines taken on (EarlierLog.cpp), and those left out.
+    void Carry(const TLogLines& Earlier, const TLogLines& NotCarried);
+    // Gives the created mark to folders found existing that another
+    // installation of ours created (EarlierLog.cpp).
+    void MarkCreated(const TLogLines& Folders);
+    const TLogLines& Carried() const { return FCarried; }
+    const TLogLines& NotCarried() const { return FNotCarried; }
+
+private:
+    TLogLines FLines;
+    TLogLines FCarried;
+    TLogLines FNotCarried;
+};

@@ -18,12 +18,16 @@ struct TUninstallRegistration {
     std::string InstallLocation;
     uint32_t EstimatedSize = 0;  // KiB
     // Of the log of the same product's uninstaller that File replaces, the
-    // lines that an installation of this product writes, carried on; the
-    // rest, or the whole log when no installation of this product
-    // registered that uninstaller, is left out.
+    // lines that an installation of this product writes and whose item is
+    // still there, carried on; the rest, or the whole log when no
+    // installation of this product registered that uninstaller, is left out
+    // (NotCarried: those of another kind than gone).
     TLogLines EarlierLog;
     TLogLines NotCarried;
     // Folders that other registered installations created (comparable
     // paths): where this one finds them existing, it takes the created mark.
     TLogLines CreatedFolders;
+    // Entries of the list that start File today: earlier installations into
+    // the same folder, perhaps under another name. The entry replaces them.
+    TLogLines ReplacedEntries;
 };

@@ -140,11 +140,12 @@ void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 
 // What the run wrote, as its install log records it, and what it left out
 // of an earlier uninstaller's log.
-void LogWritten(TSilentLog& Log, const TInstaller& Installer)
+void LogWritten(TSilentLog& Log, const TInstallLog& Written)
 {
-    for (const std::string& Line : Installer.Log)
-        Log.Add((IndexOf(Installer.Carried, Line) < Installer.Carried.size() ? "Carried: " : "") + LoggedItem(Line));
-    for (const std::string& Line : Installer.NotCarried)
+    for (const std::string& Line : Written.Lines())
+        Log.Add((IndexOf(Written.Carried(), Line) < Written.Carried().size() ? "Carried: " : "") +
+                LoggedItem(Line));
+    for (const std::string& Line : Written.NotCarried())
         Log.Add("Not carried: " + LoggedItem(Line));
 }
 
@@ -166,14 +167,15 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
     TakeAnswers(*Model, Line);
     LogAnswers(Log, *Model);
     TLoggedProgress Progress(Log);
+    TInstallLog Written;
     try {
-        RunInstall(*Model, Progress);
+        RunInstall(*Model, Progress, Written);
     } catch (const std::exception& E) {
-        LogWritten(Log, *Model->Installer);
+        LogWritten(Log, Written);
         const int Code = InstallFailureCode(E);
         throw ESilentStop(Code, Code == ecNotEnoughSpace ? WizardText(*Model, SNotEnoughSpace) : E.what());
     }
-    LogWritten(Log, *Model->Installer);
+    LogWritten(Log, Written);
     Log.Add("Installation completed.");
     return ecSuccess;
 }

@@ -388,7 +388,8 @@ void TMainForm::Install()
     FInstallStarted = true;
     ProcessMessages();
     try {
-        RunInstall(*Model, *this);
+        TInstallLog Log;
+        RunInstall(*Model, *this, Log);
     } catch (const std::exception& E) {
         ExitCode = InstallFailureCode(E);
         if (!FPassive)

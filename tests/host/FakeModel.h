@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/DateUtils.h"
+#include "common/PathUtils.h"
 #include "common/TextUtils.h"
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
@@ -120,8 +121,21 @@ protected:
         }
     }
 
+    bool LoggedItemExists(const std::string& Line) const override { return Gone.count(Line) == 0; }
+    TStringList LinksTo(const std::string& Folder, const std::string& Target) const override
+    {
+        TStringList Found;
+        for (const auto& [Link, LinkTarget] : Links)
+            if (Link.compare(0, Folder.size(), Folder) == 0 && Link.find('\\', Folder.size()) == std::string::npos &&
+                SameTextAscii(LinkTarget, Target))
+                Found.push_back(Link);
+        return Found;
+    }
+
 public:
     std::map<std::string, TUninstallerFile> Uninstallers;
+    std::set<std::string> Gone;                // log lines whose item is no longer there
+    std::map<std::string, std::string> Links;  // link file -> target
 };
 
 inline const char* const MinimalIni =

@@ -437,3 +437,47 @@ TEST(InstallPlan, FoldersOtherInstallationsCreated)
 }
 
 }  // namespace
+
+// What the run deletes before it writes is decided by the plan: the entries
+// that start the uninstaller it replaces, the carried lines whose item is
+// gone, the links it replaces.
+TEST(InstallPlan, WhatTheRunReplaces)
+{
+    const auto Upper = [](std::string Text) {
+        for (char& C : Text)
+            if (C >= 'a' && C <= 'z')
+                C = static_cast<char>(C - 'a' + 'A');
+        return Text;
+    };
+    const std::string File = Dest + "\\Uninst.exe";
+    const std::string Programs = "C:\\Users\\me\\Start Menu\\Programs\\";
+    TFakeModel M;
+    M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\VstPlugins"}};
+    M.SubKeys["M\\software\\brindle\\echo"] = {"2.0"};
+    M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"VstPluginFolder", "C:\\Old Vst"}};
+    Register(M, "Brindle Echo 2.00", "\"" + File + "\"");
+    Register(M, "Echo (old name)", Upper(File));
+    Register(M, "Brindle Reverb 1.10", "\"" + Dest + "\\Uninst2.exe\"");
+    Register(M, "With arguments", "\"" + File + "\" /S");
+    PlaceUninstaller(M, File, "Brindle Echo", OwnLines);
+    M.Gone = {OwnLines[3], OwnLines[9]};
+    M.Links = {
+        {Programs + "Echo Readme.lnk", Dest + "\\Readme.txt"},
+        {Programs + "Old name.lnk", Upper(Dest) + "\\README.TXT"},
+        {Programs + "Other.lnk", Dest + "\\Other.txt"},
+        {Programs + "Sub\\Deeper.lnk", Dest + "\\Readme.txt"},
+        {"C:\\Users\\me\\Desktop\\Readme.lnk", Dest + "\\Readme.txt"},
+    };
+    M.Load(MinimalIni + std::string("[Folders]\nPresets=$Documents\\Presets\n"
+                                    "[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt,Echo Readme\n"));
+    M.SelectedShortcuts = scStartMenu;
+    const TInstallPlan Plan = M.PlanInstall();
+    EXPECT_EQ(Plan.Uninstaller.ReplacedEntries, (TLines{"Brindle Echo 2.00", "Echo (old name)"}));
+    TLines Carried = OwnLines;
+    Carried.erase(Carried.begin() + 9);
+    Carried.erase(Carried.begin() + 3);
+    EXPECT_EQ(Plan.Uninstaller.EarlierLog, Carried);
+    EXPECT_EQ(Plan.Uninstaller.NotCarried, TLines{});
+    ASSERT_EQ(Plan.Shortcuts.size(), 1u);
+    EXPECT_EQ(Plan.Shortcuts[0].Replaces, (TLines{Programs + "Echo Readme.lnk", Programs + "Old name.lnk"}));
+}

@@ -40,8 +40,9 @@ int InstallWithoutAsking(int argc, char** argv)
                 Model.SelectedShortcuts = static_cast<uint8_t>(std::atoi(argv[++I]));
         }
         TPrintedProgress Progress;
-        RunInstall(Model, Progress);
-        for (const std::string& Line : Model.Installer->Log)
+        TInstallLog Log;
+        RunInstall(Model, Progress, Log);
+        for (const std::string& Line : Log.Lines())
             std::printf("log %s\n", Line.c_str());
         return 0;
     } catch (const Exception& E) {

@@ -111,6 +111,7 @@ protected:
     }
 
     std::string Dest;
+    TInstallLog Log;  // what RunInstall wrote
 };
 
 TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
@@ -125,14 +126,14 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
 
     // Within the copy step the bar moves with the bytes of each file, the
     // file kept by NoOverwrite included.
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "31", "35", "42", "47", "53", "59",
                                                          "65", "70", "75", "75", "Creating settings...", "100"}));
-    EXPECT_EQ(M.RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
+    EXPECT_EQ(M.PlanInstall().RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "the user's own");
     EXPECT_EQ(ReadFileText(Dest + "Presets\\Warm.fxp"), "warm");
     EXPECT_EQ(ReadFileText(Dest + "Vst\\Echo.dll"), "plugin");
@@ -178,7 +179,7 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
         "F" + StartLink, "F" + DesktopLink,
         "M\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
     };
-    EXPECT_EQ(M.Installer->Log, Expected);
+    EXPECT_EQ(Log.Lines(), Expected);
 }
 
 TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
@@ -189,10 +190,10 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     M.VstPluginInstall = false;
     M.SelectedShortcuts = 0;
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
     EXPECT_FALSE(PathExists(Dest + "Vst"));
     EXPECT_TRUE(PathExists(Dest + "Vst3\\Echo.vst3"));
-    for (const std::string& Line : M.Installer->Log)
+    for (const std::string& Line : Log.Lines())
         EXPECT_EQ(Line.find("\\Vst\\"), std::string::npos) << Line;
     EXPECT_FALSE(PathExists(GetSpecialFolder(sfPrograms) + "\\Brindle Echo Readme.lnk"));
 }
@@ -206,7 +207,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
         M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576 - 1;
         TRecorder Progress;
         try {
-            RunInstall(M, Progress);
+            RunInstall(M, Progress, Log);
             FAIL() << "installed";
         } catch (const ENotEnoughSpace&) {
         }
@@ -217,7 +218,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     Prepare(M);
     M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576;
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
     EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
 }
 
@@ -230,7 +231,7 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     CreateDirectoryA(Dest.c_str(), nullptr);
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
     TRecorder Progress;
-    EXPECT_THROW(RunInstall(M, Progress), EFCreateError);
+    EXPECT_THROW(RunInstall(M, Progress, Log), EFCreateError);
     EXPECT_TRUE(PathExists(Dest + "Vst\\Echo.dll"));
     EXPECT_FALSE(PathExists(Dest + "Uninst.exe"));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
@@ -250,7 +251,7 @@ TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
     // How the bar moves within the copy step depends on how the DLL inflates.
     std::vector<std::string>& Events = Progress.Events;
     Events.erase(std::remove_if(Events.begin(), Events.end(),
@@ -276,7 +277,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     Prepare(M);
     M.BundleItem(1).Selected = false;
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "50", "75", "75",
                                                          "Creating settings...", "100"}));
@@ -305,7 +306,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
     Prepare(M);
     M.VstPluginInstall = false;
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
 
     const std::string Link = Programs + "Brindle Echo_ Notes_Tips_.lnk";
     EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
@@ -315,7 +316,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
         DeleteFileA((Programs + Name).c_str());
     }
     TLogLines Links;
-    for (const std::string& Line : M.Installer->Log)
+    for (const std::string& Line : Log.Lines())
         if (Line.find(".lnk") != std::string::npos)
             Links.push_back(Line);
     EXPECT_EQ(Links, TLogLines{"F" + Link});
@@ -340,13 +341,13 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
     Prepare(M);
     M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
     TRecorder Progress;
-    RunInstall(M, Progress);
+    RunInstall(M, Progress, Log);
     SetCurrentDirectoryA(Before);
 
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "readme");
     for (const char* Name : {"Vst Relative", "Presets Relative"})
         EXPECT_FALSE(PathExists(Cwd + Name)) << Name;
-    for (const std::string& Line : M.Installer->Log)
+    for (const std::string& Line : Log.Lines())
         EXPECT_TRUE(Line[0] == 'U' || Line[0] == 'M' || IsAbsolutePath(Line.substr(1))) << Line;
     // Nor is such a folder stored for the next installation.
     EXPECT_EQ(RegValue(HKEY_CURRENT_USER, "Software\\Brindle Test\\Echo\\2.0", "").first, 0u);
@@ -365,7 +366,7 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
         Prepare(M);
         M.SelectedShortcuts = 0;
         TRecorder Progress;
-        RunInstall(M, Progress);
+        RunInstall(M, Progress, Log);
     };
     auto ProductOf = [](const std::string& Uninstaller) {
         TFileStream File(Uninstaller, FileMode::OpenRead);

@@ -1,4 +1,4 @@
-// TInstaller against the real file system under Wine. Each test writes its
+// The setup data and its extraction against the real file system under Wine. Each test writes its
 // setup data as Setup.dat beside this program, which carries none itself.
 #include "PayloadBuilder.h"
 #include "WinTestFiles.h"
@@ -6,7 +6,7 @@
 #include "common/Exceptions.h"
 #include "common/ProgramFile.h"
 #include "common/Stream.h"
-#include "data/Installer.h"
+#include "data/Extraction.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -64,22 +64,24 @@ protected:
 
 TEST_F(InstallerTest, ReadsVersionAndDate)
 {
-    TInstaller I;
-    EXPECT_EQ(I.Version.AsString(), "2.01 beta 3");
-    const TDateParts P = DosDateTimeToParts(I.FileDate);
+    const TSetupData I;
+    TInstallLog Log;
+    EXPECT_EQ(I.Version().AsString(), "2.01 beta 3");
+    const TDateParts P = DosDateTimeToParts(I.FileDate());
     EXPECT_EQ(P.Year, 2021);
     EXPECT_EQ(P.Month, 3);
     EXPECT_EQ(P.Day, 4);
     EXPECT_EQ(P.Hour, 5);
     EXPECT_EQ(P.Second, 8);
-    EXPECT_TRUE(I.Log.empty());
+    EXPECT_TRUE(Log.Lines().empty());
 }
 
 TEST_F(InstallerTest, ExtractsNestedFoldersWithTheSetupDateAndLogsInOrder)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     const std::string Dest = Work + "Echo";
-    I.ExtractFolder("MAIN", Dest, 0);
+    ExtractFolder(I, "MAIN", Dest, 0, Log);
     const std::string D = Dest + "\\";
     const TLogLines Expected = {
         "E" + Work,
@@ -91,34 +93,36 @@ TEST_F(InstallerTest, ExtractsNestedFoldersWithTheSetupDateAndLogsInOrder)
         "F" + D + "Docs\\Manual.pdf",
         "F" + D + "Empty.txt",
     };
-    EXPECT_EQ(I.Log, Expected);
+    EXPECT_EQ(Log.Lines(), Expected);
     EXPECT_EQ(ReadFileText(D + "Readme.txt"), std::string(100, 'r'));
     EXPECT_EQ(ReadFileText(D + "Docs\\Manual.pdf"), std::string(50, 'm'));
     EXPECT_TRUE(PathExists(D + "Empty.txt"));
     EXPECT_EQ(ReadFileText(D + "Empty.txt"), "");
     for (const char* F : {"Readme.txt", "Help.chm", "Docs\\Manual.pdf", "Empty.txt"})
-        EXPECT_EQ(FileDosTime(D + F), I.FileDate) << F;
+        EXPECT_EQ(FileDosTime(D + F), I.FileDate()) << F;
 
     // A caller's date replaces the setup data's.
     const int32_t Other = DateTimeToDosDateTime(EncodeDateTime({2010, 6, 7, 8, 0, 0, 0}));
-    I.ExtractFolder("VstX", Work + "Other", Other);
+    ExtractFolder(I, "VstX", Work + "Other", Other, Log);
     EXPECT_EQ(FileDosTime(Work + "Other\\Echo.dll"), Other);
 }
 
 TEST_F(InstallerTest, FolderSizeCountsWithoutWritingAnything)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     EXPECT_EQ(I.FolderSize("main"), 400);
     EXPECT_EQ(I.FolderSize("Nothing"), 0);
     EXPECT_EQ(I.FolderSize("Setup.ini"), 0);  // a file, not a folder
-    EXPECT_TRUE(I.Log.empty());
-    I.ExtractFolder("Setup.ini", Work + "X", 0);
+    EXPECT_TRUE(Log.Lines().empty());
+    ExtractFolder(I, "Setup.ini", Work + "X", 0, Log);
     EXPECT_FALSE(PathExists(Work + "X"));
 }
 
 TEST_F(InstallerTest, LoadFileFindsTopLevelFilesOnly)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     auto Ini = I.LoadFile("setup.ini");
     ASSERT_TRUE(Ini);
     EXPECT_EQ(Ini->Position(), 0);
@@ -130,28 +134,30 @@ TEST_F(InstallerTest, LoadFileFindsTopLevelFilesOnly)
 
 TEST_F(InstallerTest, OverwriteFalseKeepsExistingFilesUnlogged)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     const std::string D = Work + "Keep\\";
     CreateDirectoryA(D.c_str(), nullptr);
     WriteFileBytes(D + "Echo.dll", "mine");
     const int32_t Before = FileDosTime(D + "Echo.dll");
     TExtractOptions Keep;
     Keep.Overwrite = false;
-    I.ExtractFolder("VstX", D, 0, Keep);
+    ExtractFolder(I, "VstX", D, 0, Log, Keep);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "mine");
     EXPECT_EQ(FileDosTime(D + "Echo.dll"), Before);
     EXPECT_EQ(ReadFileText(D + "Echo.txt"), "notes");
-    EXPECT_EQ(I.Log, (TLogLines{"E" + D, "F" + D + "Echo.txt"}));
+    EXPECT_EQ(Log.Lines(), (TLogLines{"E" + D, "F" + D + "Echo.txt"}));
 
-    I.Log.clear();
-    I.ExtractFolder("VstX", D, 0);
+    Log = TInstallLog();
+    ExtractFolder(I, "VstX", D, 0, Log);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
-    EXPECT_EQ(I.Log.size(), 3u);
+    EXPECT_EQ(Log.Lines().size(), 3u);
 }
 
 TEST_F(InstallerTest, RenameFileRenamesAndSkips)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     TExtractOptions Options;
     Options.RenameFile = [](std::string& Name) {
         if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dll") == 0)
@@ -160,11 +166,11 @@ TEST_F(InstallerTest, RenameFileRenamesAndSkips)
             Name.clear();
     };
     const std::string D = Work + "Vst3\\";
-    I.ExtractFolder("VstX", D, 0, Options);
+    ExtractFolder(I, "VstX", D, 0, Log, Options);
     EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
     EXPECT_FALSE(PathExists(D + "Echo.dll"));
     EXPECT_FALSE(PathExists(D + "Echo.txt"));
-    EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3"}));
+    EXPECT_EQ(Log.Lines(), (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3"}));
 }
 
 TEST_F(InstallerTest, RenamedFileMeetingAnEarlierOneTakesItsPlace)
@@ -173,16 +179,17 @@ TEST_F(InstallerTest, RenamedFileMeetingAnEarlierOneTakesItsPlace)
     B.Root[2].Children = {TPayloadNode::File("Echo.vst3", "older bundle"),
                           TPayloadNode::File("Echo.dll", "plugin")};
     UsePayload(B);
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     TExtractOptions Options;
     Options.RenameFile = [](std::string& Name) {
         if (Name.size() > 4 && Name.compare(Name.size() - 4, 4, ".dll") == 0)
             Name = Name.substr(0, Name.size() - 4) + ".vst3";
     };
     const std::string D = Work + "Vst3\\";
-    I.ExtractFolder("VstX", D, 0, Options);
+    ExtractFolder(I, "VstX", D, 0, Log, Options);
     EXPECT_EQ(ReadFileText(D + "Echo.vst3"), "plugin");
-    EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3", "F" + D + "Echo.vst3"}));
+    EXPECT_EQ(Log.Lines(), (TLogLines{"E" + Work, "D" + D, "F" + D + "Echo.vst3", "F" + D + "Echo.vst3"}));
 }
 
 TEST_F(InstallerTest, HostileNamesAreRefusedBeforeAnythingIsWritten)
@@ -191,7 +198,7 @@ TEST_F(InstallerTest, HostileNamesAreRefusedBeforeAnythingIsWritten)
         TPayloadBuilder B = Product();
         B.Root[1].Children.push_back(TPayloadNode::File(Bad, "evil"));
         UsePayload(B);
-        EXPECT_THROW(TInstaller I, ESetupError) << Bad;
+        EXPECT_THROW(TSetupData I, ESetupError) << Bad;
     }
     EXPECT_FALSE(PathExists(ExeFolder() + "evil.dll"));
     EXPECT_FALSE(PathExists(ExeFolder() + "work\\evil.dll"));
@@ -205,21 +212,23 @@ TEST_F(InstallerTest, DamagedStreamStopsExtractionKeepingEarlierFiles)
     B.Root[2].Children.push_back(Broken);
     B.Root[2].Children.push_back(TPayloadNode::File("After.txt", "after"));
     UsePayload(B);
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     const std::string D = Work + "Broken\\";
-    EXPECT_THROW(I.ExtractFolder("VstX", D, 0), EDecompressionError);
+    EXPECT_THROW(ExtractFolder(I, "VstX", D, 0, Log), EDecompressionError);
     EXPECT_EQ(ReadFileText(D + "Echo.dll"), "plugin");
-    EXPECT_EQ(I.Log.back(), "F" + D + "Echo.txt");
+    EXPECT_EQ(Log.Lines().back(), "F" + D + "Echo.txt");
     EXPECT_FALSE(PathExists(D + "Broken.bin")) << "an unfinished new file is removed";
     EXPECT_FALSE(PathExists(D + "After.txt"));
 }
 
 TEST_F(InstallerTest, UncreatableTargetRaisesAndLogsNothingForIt)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     WriteFileBytes(Work + "Blocker", "a file where a folder should be");
-    EXPECT_THROW(I.ExtractFolder("VstX", Work + "Blocker\\Sub", 0), EFCreateError);
-    for (const std::string& Line : I.Log)
+    EXPECT_THROW(ExtractFolder(I, "VstX", Work + "Blocker\\Sub", 0, Log), EFCreateError);
+    for (const std::string& Line : Log.Lines())
         EXPECT_NE(Line[0], 'F') << Line;
 }
 
@@ -230,9 +239,10 @@ TEST_F(InstallerTest, ExistingFileWithoutRoomForATemporaryNameIsLeftAsItWas)
     const std::string D = Work + std::string(248 - Work.size() - 1, 'x') + "\\";
     ASSERT_TRUE(CreateDirectoryA(D.c_str(), nullptr)) << D;
     WriteFileBytes(D + "Echo.dll", "mine");
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     try {
-        I.ExtractFolder("VstX", D, 0);
+        ExtractFolder(I, "VstX", D, 0, Log);
         FAIL() << "extracted";
     } catch (const EFCreateError& E) {
         EXPECT_NE(E.Message.find(D + "Echo.dll"), std::string::npos) << E.Message;
@@ -246,48 +256,34 @@ TEST_F(InstallerTest, CorruptOrMissingDataFailsConstruction)
     Bytes[100] ^= 1;
     UseBytes(Bytes);
     try {
-        TInstaller I;
+        TSetupData I;
         FAIL() << "accepted";
     } catch (const ESetupError& E) {
         EXPECT_EQ(E.Message, "The installer appears to be corrupted. Please download it again");
     }
     DeleteFileA(DatPath().c_str());
-    EXPECT_THROW(TInstaller I, EFOpenError);
-    EXPECT_THROW(TInstaller I("NO_SUCH_RESOURCE"), EResNotFound);
+    EXPECT_THROW(TSetupData I, EFOpenError);
 }
 
 TEST_F(InstallerTest, CreateFolderLogsWhatItCreatedOrFound)
 {
-    TInstaller I;
-    EXPECT_FALSE(I.CreateFolder("", false));
-    EXPECT_TRUE(I.CreateFolder(Work + "Tool\\Data\\", false));
-    EXPECT_EQ(I.Log, (TLogLines{"E" + Work, "D" + Work + "Tool\\", "D" + Work + "Tool\\Data\\"}));
-    I.Log.clear();
-    EXPECT_TRUE(I.CreateFolder(Work + "Tool\\Data\\", false));
-    EXPECT_EQ(I.Log, (TLogLines{"E" + Work + "Tool\\Data\\"}));
-    I.Log.clear();
-    EXPECT_TRUE(I.CreateFolder(Work + "Tool\\", true));
-    EXPECT_EQ(I.Log.back(), "T" + Work + "Tool\\");
-    I.Log.clear();
+    const TSetupData I;
+    TInstallLog Log;
+    EXPECT_FALSE(CreateFolder("", false, Log));
+    EXPECT_TRUE(CreateFolder(Work + "Tool\\Data\\", false, Log));
+    EXPECT_EQ(Log.Lines(), (TLogLines{"E" + Work, "D" + Work + "Tool\\", "D" + Work + "Tool\\Data\\"}));
+    Log = TInstallLog();
+    EXPECT_TRUE(CreateFolder(Work + "Tool\\Data\\", false, Log));
+    EXPECT_EQ(Log.Lines(), (TLogLines{"E" + Work + "Tool\\Data\\"}));
+    Log = TInstallLog();
+    EXPECT_TRUE(CreateFolder(Work + "Tool\\", true, Log));
+    EXPECT_EQ(Log.Lines().back(), "T" + Work + "Tool\\");
+    Log = TInstallLog();
     // A drive that does not exist ends the recursion instead of looping.
     ASSERT_EQ(GetDriveTypeA("Q:\\"), static_cast<UINT>(DRIVE_NO_ROOT_DIR));
-    EXPECT_FALSE(I.CreateFolder("Q:\\X\\", false));
-    EXPECT_FALSE(I.CreateFolder("Q:", false));
-    EXPECT_TRUE(I.Log.empty());
-}
-
-TEST_F(InstallerTest, LogLinesAndRegistryKinds)
-{
-    TInstaller I;
-    I.AddLogItem(lkFile, "C:\\a.txt");
-    I.LogRegistryKey(HKEY_CURRENT_USER, "\\Software\\Brindle\\Echo");
-    I.LogRegistryKey(HKEY_CLASSES_ROOT, "\\.echo");
-    I.LogRegistryKey(HKEY_LOCAL_MACHINE, "\\Software\\Brindle");
-    I.LogRegistryKey(HKEY_USERS, "\\x");
-    I.AddLogItem(lkExistingFolder, "C:\\");
-    I.AddLogItem(lkTree, "C:\\T\\");
-    EXPECT_EQ(I.Log, (TLogLines{"FC:\\a.txt", "U\\Software\\Brindle\\Echo", "C\\.echo",
-                                "M\\Software\\Brindle", "EC:\\", "TC:\\T\\"}));
+    EXPECT_FALSE(CreateFolder("Q:\\X\\", false, Log));
+    EXPECT_FALSE(CreateFolder("Q:", false, Log));
+    EXPECT_TRUE(Log.Lines().empty());
 }
 
 }  // namespace

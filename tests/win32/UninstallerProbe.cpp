@@ -7,9 +7,11 @@
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
 #include "common/ProgramFile.h"
-#include "data/Installer.h"
+#include "common/ShellUtils.h"
+#include "data/Extraction.h"
 #include "data/ProgramMarks.h"
 #include "data/Uninstaller.h"
+#include "data/UninstallerWriter.h"
 #include "run/UninstallRun.h"
 
 #include <cstdio>
@@ -41,16 +43,19 @@ int main(int argc, char** argv)
             return 2;
         }
         const std::string Dest = AddBackslash(argv[1]), Name = argv[2];
-        TInstaller Installer;
-        Installer.ExtractFolder("Main", Dest, 0);
-        Installer.CreateShortcut(Dest + "Echo.lnk", Dest + "Echo.dll");
+        const TSetupData Data;
+        TInstallLog Log;
+        ExtractFolder(Data, "Main", Dest, 0, Log);
+        if (CreateShellLink(Dest + "Echo.lnk", Dest + "Echo.dll"))
+            Log.Add(lkFile, Dest + "Echo.lnk");
         TUninstallRegistration Entry;
         Entry.File = Dest + "Uninst.exe";
         Entry.KeyName = Entry.DisplayName = Entry.ExtraData = Name;
-        Installer.WriteUninstaller(Entry);
-        std::printf("version %s\n", Installer.Version.AsString().c_str());
+        WriteUninstaller(Entry, Data.Version(), Log);
+        RegisterUninstaller(Entry);
+        std::printf("version %s\n", Data.Version().AsString().c_str());
         std::printf("product %s\n", Name.c_str());
-        PrintLog(Installer.Log);
+        PrintLog(Log.Lines());
         return 0;
     } catch (const Exception& E) {
         std::printf("error %s: %s\n", E.ClassName(), E.Message.c_str());

@@ -1,4 +1,4 @@
-// Uninst.exe written by TInstaller from this test program (which carries no
+// Uninst.exe written by WriteUninstaller from this test program (which carries no
 // setup data, so it is copied whole), its Windows registration in the real
 // registry, and TUninstaller reading Uninstall.dat beside this program.
 #include "PayloadBuilder.h"
@@ -8,7 +8,8 @@
 #include "common/ProgramFile.h"
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
-#include "data/Installer.h"
+#include "data/SetupData.h"
+#include "data/UninstallerWriter.h"
 #include "data/UninstallData.h"
 #include "run/UninstallRun.h"
 
@@ -68,14 +69,15 @@ protected:
 
 TEST_F(UninstallerTest, CopiesTheWholeProgramWhenItCarriesNoSetupData)
 {
-    TInstaller I;
-    I.AddLogItem(lkExistingFolder, Work);
-    I.AddLogItem(lkFile, Work + "Echo.dll");
+    const TSetupData I;
+    TInstallLog Log;
+    Log.Add(lkExistingFolder, Work);
+    Log.Add(lkFile, Work + "Echo.dll");
     const std::string File = Work + "Uninst.exe";
-    I.WriteUninstaller(TestEntry(File, "Brindle Echo"));
+    WriteUninstaller(TestEntry(File, "Brindle Echo"), I.Version(), Log);
 
-    ASSERT_EQ(I.Log.back(), "M\\" + UninstallKey + "PITest New");
-    ASSERT_EQ(I.Log.size(), 3u);
+    ASSERT_EQ(Log.Lines().back(), "M\\" + UninstallKey + "PITest New");
+    ASSERT_EQ(Log.Lines().size(), 3u);
     const std::vector<uint8_t> Program = ReadFileBytes(ProgramFileName());
     const std::vector<uint8_t> Copy = ReadFileBytes(File);
     ASSERT_GT(Copy.size(), Program.size());
@@ -93,29 +95,30 @@ TEST_F(UninstallerTest, CopiesTheWholeProgramWhenItCarriesNoSetupData)
 
     // The appended record, byte for byte.
     TMemoryStream Expected;
-    I.WriteUninstallData(Expected, "Brindle Echo");
+    UninstallData::Write(Expected, I.Version(), Log.Lines(), "Brindle Echo");
     const std::vector<uint8_t> Tail(Copy.begin() + static_cast<ptrdiff_t>(Program.size()),
                                     Copy.end());
     EXPECT_EQ(Tail, Expected.Data());
     TMemoryStream TailStream(Tail);
     const UninstallData::TRecord Back = UninstallData::Read(TailStream);
-    EXPECT_EQ(Back.Log, I.Log);
+    EXPECT_EQ(Back.Log, Log.Lines());
     EXPECT_EQ(Back.Version.AsString(), "2.01 beta 3");
     EXPECT_EQ(std::string(Back.ExtraData.begin(), Back.ExtraData.end()), "Brindle Echo");
 
     // TUninstaller reads Uninstall.dat beside a program whose payload offset is 0.
     WriteFileBytes(ExeFolder() + "Uninstall.dat", std::string(Tail.begin(), Tail.end()));
     const TUninstaller U;
-    EXPECT_EQ(U.Log, I.Log);
+    EXPECT_EQ(U.Log, Log.Lines());
     EXPECT_EQ(U.Version.AsString(), "2.01 beta 3");
     EXPECT_EQ(std::string(U.ExtraData.begin(), U.ExtraData.end()), "Brindle Echo");
 }
 
 TEST_F(UninstallerTest, ReadingBadUninstallDataRaises)
 {
-    TInstaller I;
+    const TSetupData I;
+    TInstallLog Log;
     TMemoryStream Good;
-    I.WriteUninstallData(Good, "");
+    UninstallData::Write(Good, I.Version(), Log.Lines(), "");
     std::string Bytes(Good.Data().begin(), Good.Data().end());
 
     WriteFileBytes(ExeFolder() + "Uninstall.dat", Bytes);
@@ -149,18 +152,21 @@ TEST_F(UninstallerTest, RegistrationReplacesEarlierOnesOfTheSameFile)
     SetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Other", "UninstallString",
                  "\"" + Work + "Other\\Uninst.exe\"");
 
-    // Of the earlier log, what is still there is carried on.
+    // The entries that start the file are replaced; the earlier log's lines
+    // are carried on.
     WriteFileBytes(Work + "Kept.dll", "kept");
     TUninstallRegistration Entry = TestEntry(File, "");
     Entry.DisplayVersion = "2.01";
     Entry.Publisher = "Brindle Audio";
     Entry.InstallLocation = Work;
     Entry.EstimatedSize = 1234;
-    Entry.EarlierLog = {"F" + Work + "Kept.dll", "F" + Work + "Gone.dll", "M\\" + UninstallKey + "PITest Other",
-                        "U\\Software\\PITest Gone"};
-    TInstaller I;
-    I.WriteUninstaller(Entry);
-    EXPECT_EQ(I.Log, (TLogLines{"M\\" + UninstallKey + "PITest New", "F" + Work + "Kept.dll",
+    Entry.EarlierLog = {"F" + Work + "Kept.dll", "M\\" + UninstallKey + "PITest Other"};
+    Entry.ReplacedEntries = {"PITest Old A", "PITest Old B"};
+    const TSetupData I;
+    TInstallLog Log;
+    WriteUninstaller(Entry, I.Version(), Log);
+    RegisterUninstaller(Entry);
+    EXPECT_EQ(Log.Lines(), (TLogLines{"M\\" + UninstallKey + "PITest New", "F" + Work + "Kept.dll",
                                 "M\\" + UninstallKey + "PITest Other"}));
 
     EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old A"));
@@ -192,23 +198,16 @@ TEST_F(UninstallerTest, UncreatableUninstallerRaisesBeforeAnyRegistryChange)
     ASSERT_NE(Lock, INVALID_HANDLE_VALUE);
     for (const std::string& File : {InUse, Work + "Missing\\Uninst.exe"}) {
         SetRegString(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old A", "UninstallString", File);
-        TInstaller I;
-        EXPECT_THROW(I.WriteUninstaller(TestEntry(File, "")), EFCreateError)
+        const TSetupData I;
+    TInstallLog Log;
+        const TUninstallRegistration Entry = TestEntry(File, "");
+        EXPECT_THROW((WriteUninstaller(Entry, I.Version(), Log), RegisterUninstaller(Entry)), EFCreateError)
             << File;
         EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest Old A")) << File;
         EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, UninstallKey + "PITest New")) << File;
     }
     CloseHandle(Lock);
     EXPECT_EQ(ReadFileBytes(InUse), (std::vector<uint8_t>{'r', 'u', 'n', 'n', 'i', 'n', 'g'}));
-}
-
-TEST_F(UninstallerTest, CreateShortcutWritesAndLogsTheLink)
-{
-    TInstaller I;
-    const std::string Link = Work + "Echo.lnk";
-    I.CreateShortcut(Link, ProgramFileName());
-    EXPECT_EQ(GetShellLinkTarget(Link), ProgramFileName());
-    EXPECT_EQ(I.Log, (TLogLines{"F" + Link}));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 #!/bin/sh
 # A product packed by mksetup and read by the real reader in its own process:
-# payload appended to the program, as Setup.dat beside it (payload offset 0 or
-# negative), and as an RCDATA resource.
-# Usage: packed_installer_test.sh MKSETUP WINE_RUN PROBE_EXE RESOURCE_PROBE_EXE FIXTURE_DIR
+# payload appended to the program, and as Setup.dat beside it (payload offset
+# 0 or negative).
+# Usage: packed_installer_test.sh MKSETUP WINE_RUN PROBE_EXE FIXTURE_DIR
 . "$(dirname "$0")/../lib.sh"
-MKSETUP=$1 WINE_RUN=$2 PROBE=$3 RES_PROBE=$4 FIXTURE=$5
+MKSETUP=$1 WINE_RUN=$2 PROBE=$3 FIXTURE=$4
 T=$(dirname "$PROBE")/packed-test
 fresh "$T"
 
-# The same product as the resource probe carries.
 P=$T/product
 mkdir -p "$P/Main/Docs" "$P/Vst"
 cp "$FIXTURE/Setup.ini" "$FIXTURE/Setup.lic" "$P/"
@@ -31,9 +30,9 @@ check() {
   diff "$out.want" "$out.log" || fail "install log differs"
 }
 
-run_probe() {  # exe dest [--resource NAME]
-  exe=$1 dest=$2; shift 2
-  "$WINE_RUN" "$exe" "$@" Main "$(win "$dest")" > "$T/out.txt" 2>"$T/err.txt" \
+run_probe() {  # exe dest
+  exe=$1 dest=$2
+  "$WINE_RUN" "$exe" Main "$(win "$dest")" > "$T/out.txt" 2>"$T/err.txt" \
     || { cat "$T/out.txt" "$T/err.txt"; fail "probe failed: $exe"; }
   check "$T/out.txt" "$dest"
 }
@@ -55,8 +54,5 @@ mkdir -p "$T/none"
 cp "$PROBE" "$T/none/probe.exe"
 "$WINE_RUN" "$T/none/probe.exe" Main "$(win "$T/none/x")" > "$T/out.txt" 2>&1 && fail "ran without data"
 grep -q 'error EFOpenError: Cannot open file ".*Setup.dat"' "$T/out.txt" || fail "$(cat "$T/out.txt")"
-
-# An RCDATA resource built into the program.
-run_probe "$RES_PROBE" "$T/resource" --resource SETUPDATA
 
 echo "packed installer: all checks passed"

@@ -91,6 +91,8 @@ TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Pl
         Lines.push_back("AAX plug-in folder: " + OrNone(Model.AaxPluginInstall ? Model.AaxPluginFolder : std::string()));
     Lines.push_back("Required space: " + std::to_string(Plan.RequiredSpace) + " bytes");
     Lines.push_back("Copying files:");
+    for (const std::string& Line : Plan.Replaced)
+        Lines.push_back("  remove the earlier " + Line.substr(1) + " first");
     for (const TComponentCopy& Copy : Plan.Copies)
         Lines.push_back(CopyLine(Copy));
     if (!Plan.LibraryCalls.empty()) {
@@ -102,12 +104,19 @@ TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Pl
     for (const TRegistryWrite& Write : Plan.Registry)
         Lines.push_back(RegistryLine(Write));
     Lines.push_back("Shortcuts:");
-    for (const TShortcut& Link : Plan.Shortcuts)
+    for (const TShortcut& Link : Plan.Shortcuts) {
+        for (const std::string& Earlier : Link.Replaces)
+            Lines.push_back("  delete the earlier link " + Earlier);
         Lines.push_back(ShortcutLine(Link));
+    }
     const TUninstallRegistration& Uninstaller = Plan.Uninstaller;
     Lines.push_back("Uninstaller:");
     Lines.push_back("  write " + Uninstaller.File + ", listed as " + Quoted(Uninstaller.DisplayName) +
                     " under the key " + Quoted(Uninstaller.KeyName));
     Lines.push_back(EntryValuesLine(Uninstaller));
+    for (const std::string& Name : Uninstaller.ReplacedEntries)
+        Lines.push_back("  replacing the entry " + Quoted(Name));
+    for (const std::string& Line : Uninstaller.EarlierLog)
+        Lines.push_back("  carry on " + Line);
     return Lines;
 }

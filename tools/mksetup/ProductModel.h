@@ -65,6 +65,8 @@ protected:
     }
     TUninstallerFile ReadUninstallerFile(const std::string&) const override { return {}; }
     void ReadUninstallList(TStringList&, TStringList&) const override {}
+    bool LoggedItemExists(const std::string&) const override { return false; }
+    TStringList LinksTo(const std::string&, const std::string&) const override { return {}; }
 
 private:
     const TSourceEntry& FRoot;

@@ -1,16 +1,12 @@
-#include "Installer.h"
+#include "Extraction.h"
 
-#include "ProgramMarks.h"
 #include "SetupDataReader.h"
 #include "SetupDataWalk.h"
-#include "common/DateUtils.h"
 #include "common/Exceptions.h"
 #include "common/FileSystem.h"
 #include "common/KernelHandle.h"
 #include "common/PathUtils.h"
-#include "common/ProgramFile.h"
 #include "common/ReplacingFile.h"
-#include "common/ShellUtils.h"
 #include "common/Stream.h"
 
 #include <algorithm>
@@ -20,33 +16,6 @@
 using namespace SetupData;
 
 namespace {
-
-void AddLogLine(TLogLines& Lines, TLogKind Kind, const std::string& Text)
-{
-    Lines.push_back(LogLine(Kind, Text));
-}
-
-// Creates Path and the folders above it that are missing, logging each one it
-// made (or Path itself as existing, or as a whole tree) to Lines.
-bool MakeFolder(const std::string& Path, bool WholeTree, TLogLines& Lines)
-{
-    if (Path.empty())
-        return false;
-    if (!WholeTree && DirectoryExists(Path)) {
-        AddLogLine(Lines, lkExistingFolder, Path);
-        return true;
-    }
-    // The parent is always shorter, so a path on a missing drive ("Q:\X\")
-    // ends the recursion at "Q:" instead of asking for it forever.
-    const std::string Parent = ExtractFilePath(RemoveBackslash(Path));
-    if (Parent.size() < Path.size())
-        MakeFolder(Parent, false, Lines);
-    CreateDirectoryA(Path.c_str(), nullptr);
-    if (!DirectoryExists(Path))
-        return false;
-    AddLogLine(Lines, WholeTree ? lkTree : lkFolder, Path);
-    return true;
-}
 
 void SetFileDate(TFileStream& File, int32_t DosDateTime)
 {
@@ -81,8 +50,6 @@ private:
     TCriticalSection& FSection;
 };
 
-}  // namespace
-
 // Writes the extracted files on a thread of its own, so that inflating the
 // next file overlaps with the system taking the last one: under Wine the two
 // cost about the same. The inflating thread makes the folders; this one
@@ -97,9 +64,9 @@ private:
 // Flush hands that error over.
 class TFileWriter : public TInflateTarget {
 public:
-    // Installer is told the count of each run of bytes inflated.
-    explicit TFileWriter(TInstaller& Installer)
-        : FInstaller(Installer),
+    // Progress, if any, is told the count of each run of bytes inflated.
+    explicit TFileWriter(IExtractProgress* Progress)
+        : FProgress(Progress),
           FFree(Checked(CreateSemaphoreA(nullptr, BlockCount, BlockCount, nullptr))),
           FFilled(Checked(CreateSemaphoreA(nullptr, 0, BlockCount, nullptr))),
           FThread(Checked(CreateThread(nullptr, 0, &TFileWriter::ThreadMain, this, 0, nullptr)))
@@ -156,7 +123,8 @@ public:
         TBlock& B = FBlocks[FProduce];
         B.Count += Count;
         B.Pieces.back().Count += Count;
-        FInstaller.AddBytesDone(static_cast<int64_t>(Count));
+        if (FProgress)
+            FProgress->BytesDone(static_cast<int64_t>(Count));
     }
 
     void EndFile()
@@ -281,7 +249,7 @@ private:
                         File.reset();
                         InterlockedDecrement(&FBacklog);
                         TLock Lock(FSection);
-                        AddLogLine(FLogLines, lkFile, Path);
+                        FLogLines.push_back(LogLine(lkFile, Path));
                     } else if (Piece.Kind == TPiece::Abandoned) {
                         File.reset();
                         InterlockedDecrement(&FBacklog);
@@ -298,7 +266,7 @@ private:
         }
     }
 
-    TInstaller& FInstaller;
+    IExtractProgress* const FProgress;
     TKernelHandle FFree, FFilled;
     TBlock FBlocks[BlockCount];
     int FProduce = 0;
@@ -315,8 +283,9 @@ private:
 // the folders, the writer's thread writes the files.
 class TExtraction final : public TEntryVisitor {
 public:
-    TExtraction(TInstaller& Installer, const std::string& Dest, int32_t Date, const TExtractOptions& Options)
-        : FInstaller(Installer), FDest(Dest), FDate(Date), FOptions(Options), FWriter(Installer)
+    TExtraction(const std::string& Dest, int32_t Date, const TExtractOptions& Options, TInstallLog& Log,
+                IExtractProgress* Progress)
+        : FDest(Dest), FDate(Date), FOptions(Options), FLog(Log), FProgress(Progress), FWriter(Progress)
     {
         MakeFolderOf(Dest);
     }
@@ -336,156 +305,83 @@ public:
             FOptions.RenameFile(Target);
         // A renamed file may meet one still on its way to the disk.
         if (Renames && (!FOptions.Overwrite || Target != Path))
-            FInstaller.FinishWrites(FWriter);
+            Finish();
         if (Target.empty() || (!FOptions.Overwrite && FileExists(Target))) {
-            FInstaller.AddBytesDone(Entry.Header.Size);
+            if (FProgress)
+                FProgress->BytesDone(Entry.Header.Size);
             return;
         }
         // After a write error the rest would only be inflated to be dropped.
         if (FWriter.Failed())
-            FInstaller.FinishWrites(FWriter);
+            Finish();
         FWriter.BeginFile(FWriter.Behind() ? std::make_unique<TReplacingFile>(Target) : nullptr, Target, FDate);
         FInflater.Inflate(Stream, Entry.Header.DataLength, Entry.Header.Size, FWriter);
         FWriter.EndFile();
     }
 
     // Waits for the writer, logs the files it committed, then raises its error.
-    void Finish() { FInstaller.FinishWrites(FWriter); }
+    void Finish()
+    {
+        std::exception_ptr Error;
+        FLog.Append(FWriter.Flush(Error));
+        if (Error)
+            std::rethrow_exception(Error);
+    }
 
 private:
     void MakeFolderOf(const std::string& Path)
     {
-        TLogLines Lines;
-        MakeFolder(Path, false, Lines);
-        FWriter.AddLogLines(Lines);
+        TInstallLog Made;
+        CreateFolder(Path, false, Made);
+        FWriter.AddLogLines(Made.Lines());
     }
 
-    TInstaller& FInstaller;
     const std::string FDest;
     int32_t FDate;
     const TExtractOptions& FOptions;
+    TInstallLog& FLog;
+    IExtractProgress* const FProgress;
     TEntryInflater FInflater;
     TFileWriter FWriter;
 };
 
-TInstaller::TInstaller(const std::string& AResourceName) : ResourceName(AResourceName)
-{
-    ReadHeader();
-}
+}  // namespace
 
-std::unique_ptr<TStream> TInstaller::OpenSetupData() const
+bool CreateFolder(const std::string& Path, bool WholeTree, TInstallLog& Log)
 {
-    if (!ResourceName.empty()) {
-        const HRSRC Info = FindResourceA(nullptr, ResourceName.c_str(), RT_RCDATA);
-        const HGLOBAL Data = Info ? LoadResource(nullptr, Info) : nullptr;
-        const void* Bytes = Data ? LockResource(Data) : nullptr;
-        if (!Bytes)
-            throw EResNotFound("Resource " + ResourceName + " not found");
-        return std::make_unique<TReadOnlyMemoryStream>(Bytes, SizeofResource(nullptr, Info));
+    if (Path.empty())
+        return false;
+    if (!WholeTree && DirectoryExists(Path)) {
+        Log.Add(lkExistingFolder, Path);
+        return true;
     }
-    return ProgramMarks::OpenData(ProgramFileName(), ExeFolder() + "Setup.dat");
+    // The parent is always shorter, so a path on a missing drive ("Q:\X\")
+    // ends the recursion at "Q:" instead of asking for it forever.
+    const std::string Parent = ExtractFilePath(RemoveBackslash(Path));
+    if (Parent.size() < Path.size())
+        CreateFolder(Parent, false, Log);
+    CreateDirectoryA(Path.c_str(), nullptr);
+    if (!DirectoryExists(Path))
+        return false;
+    Log.Add(WholeTree ? lkTree : lkFolder, Path);
+    return true;
 }
 
-void TInstaller::ReadHeader()
+void ExtractFolder(const TSetupData& Data, const std::string& FolderName, const std::string& DestFolder,
+                   int32_t FileDate, TInstallLog& Log, const TExtractOptions& Options, IExtractProgress* Progress)
 {
-    const std::unique_ptr<TStream> Stream = OpenSetupData();
-    const int64_t Start = Stream->Position();
-    const THeader Header = SetupData::ReadHeader(*Stream);
-    FileDate = DateTimeToDosDateTime(Header.Date);
-    Version.LoadFromStream(*Stream);
-    EntriesStart = static_cast<int32_t>(Stream->Position());
-    FDataEnd = Start + HeaderSize + Header.Length;
-    // Refuse hostile names and lengths before anything is extracted.
-    ValidateEntryTree(*Stream, FDataEnd);
-}
-
-void TInstaller::ExtractFolder(const std::string& FolderName, const std::string& DestFolder,
-                               int32_t Date, const TExtractOptions& Options)
-{
-    const std::unique_ptr<TStream> Stream = OpenSetupData();
-    TEntryHeader Folder;
-    if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FolderName, true, Folder))
+    int64_t End;
+    const std::unique_ptr<TStream> Stream = Data.OpenFolder(FolderName, End);
+    if (!Stream)
         return;
-    TExtraction Extraction(*this, AddBackslash(DestFolder), Date == 0 ? FileDate : Date, Options);
+    TExtraction Extraction(AddBackslash(DestFolder), FileDate == 0 ? Data.FileDate() : FileDate, Options, Log,
+                           Progress);
     try {
-        WalkEntries(*Stream, Stream->Position() + Folder.DataLength, Extraction, 1);
+        WalkEntries(*Stream, End, Extraction, 1);
     } catch (...) {
         // A write error came first: it is the one to report.
         Extraction.Finish();
         throw;
     }
     Extraction.Finish();
-}
-
-int64_t TInstaller::FolderSize(const std::string& FolderName)
-{
-    const std::unique_ptr<TStream> Stream = OpenSetupData();
-    TEntryHeader Folder;
-    if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FolderName, true, Folder))
-        return 0;
-    TFileCounter Counter;
-    WalkEntries(*Stream, Stream->Position() + Folder.DataLength, Counter, 1);
-    return Counter.Bytes;
-}
-
-std::vector<std::string> TInstaller::FolderPaths(const std::string& FolderName)
-{
-    const std::unique_ptr<TStream> Stream = OpenSetupData();
-    TEntryHeader Folder;
-    if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FolderName, true, Folder))
-        return {};
-    TPathLister Lister;
-    WalkEntries(*Stream, Stream->Position() + Folder.DataLength, Lister, 1);
-    return std::move(Lister.Paths);
-}
-
-void TInstaller::FinishWrites(TFileWriter& Writer)
-{
-    std::exception_ptr Error;
-    const TLogLines Lines = Writer.Flush(Error);
-    Log.insert(Log.end(), Lines.begin(), Lines.end());
-    if (Error)
-        std::rethrow_exception(Error);
-}
-
-void TInstaller::AddBytesDone(int64_t Count)
-{
-    BytesDone += Count;
-    if (OnProgress)
-        OnProgress->BytesDone(BytesDone);
-}
-
-std::unique_ptr<TMemoryStream> TInstaller::LoadFile(const std::string& FileName)
-{
-    const std::unique_ptr<TStream> Stream = OpenSetupData();
-    TEntryHeader File;
-    if (!FindRootEntry(*Stream, EntriesStart, FDataEnd, FileName, false, File))
-        return nullptr;
-    return std::make_unique<TMemoryStream>(InflateEntryToMemory(*Stream, File));
-}
-
-void TInstaller::AddLogItem(TLogKind Kind, const std::string& Text)
-{
-    AddLogLine(Log, Kind, Text);
-}
-
-bool TInstaller::CreateFolder(const std::string& Path, bool WholeTree)
-{
-    return MakeFolder(Path, WholeTree, Log);
-}
-
-void TInstaller::LogRegistryKey(HKEY Root, const std::string& Key)
-{
-    if (Root == HKEY_CURRENT_USER)
-        AddLogItem(lkUserKey, Key);
-    else if (Root == HKEY_CLASSES_ROOT)
-        AddLogItem(lkClassesKey, Key);
-    else if (Root == HKEY_LOCAL_MACHINE)
-        AddLogItem(lkMachineKey, Key);
-}
-
-void TInstaller::CreateShortcut(const std::string& LinkFile, const std::string& Target)
-{
-    if (CreateShellLink(LinkFile, Target))
-        AddLogItem(lkFile, LinkFile);
 }
