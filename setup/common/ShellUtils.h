@@ -2,22 +2,12 @@
 // dialog.
 #pragma once
 
+#include "SpecialFolders.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <string>
-
-enum TSpecialFolder {
-    sfDesktop,
-    sfMyDocuments,
-    sfPrograms,
-    sfAppData,
-    sfProgramFiles,
-    sfCommonFiles,
-    sfCommonFilesX86,  // the 32-bit programs' Common Files; where Windows has no other, Common Files
-    sfCommonPrograms,  // the Start menu's Programs of all users
-    sfCommonDesktop,   // the desktop of all users
-};
 
 // The folder's file-system path without trailing backslash, or empty.
 std::string GetSpecialFolder(TSpecialFolder Folder);
@@ -32,7 +22,6 @@ std::string GetAppDataFolder();
 
 // Where GetSpecialFolder asks the shell. Tests install a lookup that fails;
 // nullptr restores the shell. Returns the lookup it replaces.
-using TShellFolderLookup = std::string (*)(TSpecialFolder Folder);
 TShellFolderLookup SetShellFolderLookup(TShellFolderLookup Lookup);
 
 // The shell link functions need COM on the calling thread (TComApartment).

@@ -20,6 +20,24 @@ bool IsLinkIn(const std::string& Path, const TLogLines& Folders)
     return IsIn(Folders, Path.substr(0, Path.rfind('\\', Size - 2) + 1));
 }
 
+// Folders that hosts and Windows own, never removed, also where an
+// installation created them: the shell folders, and the plug-in folders that
+// hosts look in with the folders above them, which stay with them. A VST 2
+// folder chosen for an installation existed before it, and stays as every
+// such folder does. Each is a shell folder, given by the digit of its
+// TSpecialFolder, and the path below it.
+const char* const KeptBelowShellFolders[] = {
+    "0", "1", "2", "3",  // the desktop, documents, the Start menu's Programs, application data
+    "4", "4\\VSTPlugins", "4\\Steinberg", "4\\Steinberg\\VSTPlugins",  // Program Files
+    "5", "5\\VST2", "5\\VST3", "5\\CLAP", "5\\Steinberg", "5\\Steinberg\\VST2",  // Common Files
+    "5\\Avid", "5\\Avid\\Audio", "5\\Avid\\Audio\\Plug-Ins",  // and the folders above
+    "5\\Digidesign", "5\\Digidesign\\DAE", "5\\Digidesign\\DAE\\Plug-Ins",  // the kept ones
+    "6", "6\\VST2", "6\\VST3", "6\\Steinberg", "6\\Steinberg\\VST2",  // the 32-bit programs' Common Files
+    "7", "8",  // the Start menu's Programs and the desktop of all users
+};
+static_assert(sfDesktop == 0 && sfMyDocuments == 1 && sfPrograms == 2 && sfAppData == 3 && sfProgramFiles == 4 &&
+              sfCommonFiles == 5 && sfCommonFilesX86 == 6 && sfCommonPrograms == 7 && sfCommonDesktop == 8);
+
 }  // namespace
 
 std::string ComparablePath(const std::string& Path)
@@ -125,6 +143,14 @@ TReplayAction ReplayAction(const std::string& Line, const TReplayScope& Scope)
     default:
         return TReplayAction::Nothing;
     }
+}
+
+TLogLines KeptFolders(TShellFolderLookup ShellFolder)
+{
+    TLogLines Folders;
+    for (const char* Kept : KeptBelowShellFolders)
+        AddComparablePath(Folders, ShellFolder(static_cast<TSpecialFolder>(Kept[0] - '0')) + (Kept + 1));
+    return Folders;
 }
 
 bool HoldsShared(const std::string& Folder, const TReplayScope& Scope)

@@ -6,6 +6,7 @@
 
 #include "InstallLog.h"
 #include "OwnableKeys.h"
+#include "common/SpecialFolders.h"
 
 #include <string>
 
@@ -51,6 +52,10 @@ struct TReplayScope {
 };
 
 TReplayAction ReplayAction(const std::string& Line, const TReplayScope& Scope);
+
+// The plug-in and shell folders that no replay removes, comparable, with the
+// shell folders where ShellFolder finds them.
+TLogLines KeptFolders(TShellFolderLookup ShellFolder);
 
 // Whether something that another registered installation logged lies below
 // the comparable folder Folder: a folder that it keeps from being empty goes

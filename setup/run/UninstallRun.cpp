@@ -13,6 +13,7 @@
 #include "common/TextUtils.h"
 #include "config/SetupInstaller.h"
 #include "data/LogScope.h"
+#include "data/UninstallPlan.h"
 #include "data/Uninstaller.h"
 #include "desktop/MessageDialog.h"
 #include "desktop/ResourceStrings.h"
@@ -27,24 +28,6 @@ std::string FormatWith(const std::string& Format, const std::string& Value)
     return ReplaceFirst(Format, "%s", Value);
 }
 
-// Folders that hosts and Windows own, never removed, also where an
-// installation created them: the shell folders, and the plug-in folders that
-// hosts look in with the folders above them, which stay with them. A VST 2
-// folder chosen for an installation existed before it, and stays as every
-// such folder does. Each is a shell folder, given by the digit of its
-// TSpecialFolder, and the path below it.
-const char* const KeptFolders[] = {
-    "0", "1", "2", "3",  // the desktop, documents, the Start menu's Programs, application data
-    "4", "4\\VSTPlugins", "4\\Steinberg", "4\\Steinberg\\VSTPlugins",  // Program Files
-    "5", "5\\VST2", "5\\VST3", "5\\CLAP", "5\\Steinberg", "5\\Steinberg\\VST2",  // Common Files
-    "5\\Avid", "5\\Avid\\Audio", "5\\Avid\\Audio\\Plug-Ins",  // and the folders above
-    "5\\Digidesign", "5\\Digidesign\\DAE", "5\\Digidesign\\DAE\\Plug-Ins",  // the kept ones
-    "6", "6\\VST2", "6\\VST3", "6\\Steinberg", "6\\Steinberg\\VST2",  // the 32-bit programs' Common Files
-    "7", "8",  // the Start menu's Programs and the desktop of all users
-};
-static_assert(sfDesktop == 0 && sfMyDocuments == 1 && sfPrograms == 2 && sfAppData == 3 && sfProgramFiles == 4 &&
-              sfCommonFiles == 5 && sfCommonFilesX86 == 6 && sfCommonPrograms == 7 && sfCommonDesktop == 8);
-
 // This machine as the replay sees it: its kept folders, the entries of the
 // list of installed programs that start this uninstaller, and the logs of
 // the other uninstallers of ours there.
@@ -52,8 +35,7 @@ TReplayScope MachineScope()
 {
     TReplayScope Scope;
     Scope.OwnFolder = ComparablePath(ExeFolder());
-    for (const char* Kept : KeptFolders)
-        AddComparablePath(Scope.KeptFolders, GetSpecialFolder(static_cast<TSpecialFolder>(Kept[0] - '0')) + (Kept + 1));
+    Scope.KeptFolders = KeptFolders(GetSpecialFolder);
     const std::string Own = ComparablePath(ProgramFileName());
     TLogLines Names, Commands;
     ListUninstallEntries(Names, Commands);
@@ -132,65 +114,59 @@ bool TUninstaller::Uninstall()
 {
     Failed = false;
     Notes.clear();
-    const TReplayScope Scope = MachineScope();
-    // What is gone already (deleted by hand, by another uninstaller, or by
-    // an earlier line: a bundle logs a file once per pass) counts as
-    // removed.
-    for (auto Line = Log.rbegin(); Line != Log.rend(); ++Line) {
-        const TReplayAction Action = ReplayAction(*Line, Scope);
-        const std::string Path = Line->empty() ? std::string() : Line->substr(1);
-        bool Gone = true;
-        switch (Action) {
-        case TReplayAction::Refuse:
-            Gone = !LoggedItemExists(*Line);
-            break;
-        case TReplayAction::RemoveFile:
-            Gone = DeleteFileA(Path.c_str()) || AlreadyGone();
-            break;
-        case TReplayAction::RemoveFolder:
-            Gone = RemoveFolder(Path, Scope);
-            break;
-        case TReplayAction::EmptyFolder:
-            Gone = EmptyFolder(Path, Scope);
-            break;
-        case TReplayAction::DeleteKey:
-            Gone = TRegistry(LogKeyRoot((*Line)[0])).DeleteKey(Path) || !LoggedItemExists(*Line);
-            break;
-        default:
-            break;
-        }
-        if (!Gone) {
+    for (const TUninstallAction& Step : PlanUninstall(Log, MachineScope())) {
+        const TReplayAction Action = Step.Action;
+        if (!Carry(Step)) {
             Failed = true;
-            AddNote(Notes, Action == TReplayAction::Refuse ? "Passed over: " : "Not removed: ", *Line);
+            AddNote(Notes, Action == TReplayAction::Refuse ? "Passed over: " : "Not removed: ", Step.Line());
         } else if (Action == TReplayAction::KeepFile || Action == TReplayAction::KeepFolder) {
-            AddNote(Notes, "Kept: ", *Line);
-        } else if (Action != TReplayAction::Refuse && Action != TReplayAction::Nothing) {
-            AddNote(Notes, "Removed: ", *Line);
+            AddNote(Notes, "Kept: ", Step.Line());
+        } else if (Action != TReplayAction::Refuse) {
+            AddNote(Notes, "Removed: ", Step.Line());
         }
     }
     return !Failed;
 }
 
-bool TUninstaller::RemoveFolder(const std::string& Path, const TReplayScope& Scope)
+// What is gone already (deleted by hand, by another uninstaller, or by an
+// earlier action: a bundle logs a file once per pass) counts as removed.
+bool TUninstaller::Carry(const TUninstallAction& Step)
 {
-    // The running program's folder and those above it cannot go while it
-    // runs: the batch file removes them, once empty.
-    const std::string Folder = ComparablePath(Path);
-    if (IsAtOrBelow(Scope.OwnFolder, Folder) && DirectoryExists(Path)) {
+    const std::string& Path = Step.Item;
+    switch (Step.Action) {
+    case TReplayAction::Refuse:
+        return !LoggedItemExists(Step.Line());
+    case TReplayAction::RemoveFile:
+        return DeleteFileA(Path.c_str()) || AlreadyGone();
+    case TReplayAction::RemoveFolder:
+        return RemoveFolder(Step);
+    case TReplayAction::EmptyFolder:
+        return EmptyFolder(Step);
+    case TReplayAction::DeleteKey:
+        return TRegistry(LogKeyRoot(Step.Kind)).DeleteKey(Path) || !LoggedItemExists(Step.Line());
+    default:
+        return true;
+    }
+}
+
+bool TUninstaller::RemoveFolder(const TUninstallAction& Step)
+{
+    const std::string& Path = Step.Item;
+    if (Step.Deferred && DirectoryExists(Path)) {
         DeferredFolders.push_back(Path);
         return true;
     }
-    return RemoveDirectoryA(Path.c_str()) || AlreadyGone() || HoldsShared(Folder, Scope);
+    return RemoveDirectoryA(Path.c_str()) || AlreadyGone() || Step.HoldsShared;
 }
 
-bool TUninstaller::EmptyFolder(const std::string& Path, const TReplayScope& Scope)
+bool TUninstaller::EmptyFolder(const TUninstallAction& Step)
 {
-    const std::string Folder = AddBackslash(Path);
+    const std::string Folder = AddBackslash(Step.Item);
     TFileEnumerator Files(Folder + "*.*", faAnyFile);
     while (Files.Next())
         if (!Files.HasAttribute(faDirectory))
             DeleteFileA((Folder + Files.Name()).c_str());
-    return RemoveFolder(Path, Scope);
+    return RemoveFolder(Step);
 }
 
 void TUninstaller::DeleteSelf()

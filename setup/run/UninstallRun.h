@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-struct TReplayScope;
+struct TUninstallAction;
 
 // The replay of the running uninstaller copy's install log.
 class TUninstaller {
@@ -34,18 +34,19 @@ public:
     TLogLines Notes;
     TProgramVersion Version;
 
-    // Replays the log backwards; true when nothing that the log names and
-    // the replay should have removed is left.
+    // Carries out the uninstall plan of the log on this machine; true when
+    // nothing that the log names and the plan removes is left.
     bool Uninstall();
     // Writes and starts the hidden batch file that deletes the program once
     // it has ended, then the deferred folders.
     void DeleteSelf();
 
 private:
-    // Each true when the folder is gone, is left to the batch file, or
-    // holds what another registered installation installed.
-    bool RemoveFolder(const std::string& Path, const TReplayScope& Scope);
-    bool EmptyFolder(const std::string& Path, const TReplayScope& Scope);
+    // Each true when what the action names is gone, or kept, or left as the
+    // plan allows.
+    bool Carry(const TUninstallAction& Step);
+    bool RemoveFolder(const TUninstallAction& Step);
+    bool EmptyFolder(const TUninstallAction& Step);
 };
 
 class TSetupUninstaller {

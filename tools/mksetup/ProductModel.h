@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Packer.h"
+#include "WindowsFolders.h"
 #include "config/SetupModel.h"
 
 #include <string>
@@ -42,22 +43,16 @@ protected:
     bool FileExists(const std::string&) const override { return false; }
     int64_t ComponentSize(const std::string& FolderName) const override;
     TStringList ComponentPaths(const std::string& FolderName) const override;
-    std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
-    std::string CommonFilesFolder() const override { return "C:\\Program Files\\Common Files"; }
+    std::string ProgramFilesFolder() const override { return UsualWindowsFolder(sfProgramFiles); }
+    std::string CommonFilesFolder() const override { return UsualWindowsFolder(sfCommonFiles); }
     std::string ShellCommonFilesFolder() const override { return CommonFilesFolder(); }
-    std::string ShellCommonFilesX86Folder() const override { return "C:\\Program Files (x86)\\Common Files"; }
-    std::string AppDataFolder() const override { return "C:\\Users\\User\\AppData\\Roaming"; }
-    std::string DocumentsFolder() const override { return "C:\\Users\\User\\Documents"; }
-    std::string ProgramsFolder() const override
-    {
-        return "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs";
-    }
-    std::string DesktopFolder() const override { return "C:\\Users\\User\\Desktop"; }
-    std::string CommonProgramsFolder() const override
-    {
-        return "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
-    }
-    std::string CommonDesktopFolder() const override { return "C:\\Users\\Public\\Desktop"; }
+    std::string ShellCommonFilesX86Folder() const override { return UsualWindowsFolder(sfCommonFilesX86); }
+    std::string AppDataFolder() const override { return UsualWindowsFolder(sfAppData); }
+    std::string DocumentsFolder() const override { return UsualWindowsFolder(sfMyDocuments); }
+    std::string ProgramsFolder() const override { return UsualWindowsFolder(sfPrograms); }
+    std::string DesktopFolder() const override { return UsualWindowsFolder(sfDesktop); }
+    std::string CommonProgramsFolder() const override { return UsualWindowsFolder(sfCommonPrograms); }
+    std::string CommonDesktopFolder() const override { return UsualWindowsFolder(sfCommonDesktop); }
     bool CurrentUserName(std::string& Name) const override
     {
         Name = "User";

@@ -10,6 +10,7 @@
 #include "PluginCheck.h"
 #include "ProductModel.h"
 #include "StubProgram.h"
+#include "UninstallPlanText.h"
 #include "VersionText.h"
 #include "common/DateUtils.h"
 #include "common/PeImage.h"
@@ -41,6 +42,7 @@ const char* const Usage =
     "  mksetup build PRODUCT_DIR -o OUT --version TEXT [--arch x86|x64] [--stub PATH] [--date WHEN]\n"
     "                [--dat] [--jobs N] [--strict] [--no-picture]\n"
     "  mksetup plan PRODUCT_DIR [--version TEXT] [--date WHEN]\n"
+    "  mksetup plan UNINSTALLER\n"
     "  mksetup list FILE\n"
     "  mksetup verify FILE\n"
     "  mksetup extract FILE DIR\n"
@@ -81,6 +83,14 @@ const char* const Help =
     "  it calls, the registry values, the shortcuts and the uninstaller.\n"
     "  --version TEXT  the product version (default: 1.00)\n"
     "  --date WHEN     the date of the setup data, as for build\n"
+    "\n"
+    "plan UNINSTALLER\n"
+    "  Prints what an Uninst.exe (or its Uninstall.dat) would do, an action a\n"
+    "  line from the log's last line up: the files, folders and keys it removes,\n"
+    "  keeps or passes over. The machine has the usual Windows folders and no\n"
+    "  other registered uninstaller; the uninstaller lies in the folder of the\n"
+    "  log's first file and is registered under the first entry of Windows'\n"
+    "  list of installed programs that the log names.\n"
     "\n"
     "list FILE      version, date, kind (x86 or x64) and the tree with sizes of a\n"
     "               Setup.exe or Setup.dat;\n"
@@ -605,6 +615,8 @@ int Run(int argc, char** argv)
     }
     if (Command == "build")
         return Build(Args);
+    if (Command == "plan" && Args.size() == 1 && PrintUninstallPlan(Args[0]))
+        return 0;
     if (Command == "plan")
         return Plan(Args);
     if (Command == "list" && Args.size() == 1)
