@@ -2,8 +2,7 @@
 
 #include "Exceptions.h"
 #include "Stream.h"
-
-#include <climits>
+#include "TextUtils.h"
 
 namespace {
 
@@ -11,27 +10,10 @@ namespace {
 // Default when it is not one.
 int32_t IntegerOf(const std::string& Text, int32_t Default)
 {
-    size_t I = 0;
-    while (I < Text.size() && Text[I] == ' ')
-        ++I;
-    bool Negative = false;
-    if (I < Text.size() && (Text[I] == '+' || Text[I] == '-'))
-        Negative = Text[I++] == '-';
-    if (I == Text.size())
-        return Default;
-    int64_t Value = 0;
-    for (; I < Text.size(); ++I) {
-        if (Text[I] < '0' || Text[I] > '9')
-            return Default;
-        Value = Value * 10 + (Text[I] - '0');
-        if (Value > int64_t(INT32_MAX) + 1)
-            return Default;
-    }
-    if (Negative)
-        Value = -Value;
-    if (Value > INT32_MAX || Value < INT32_MIN)
-        return Default;
-    return static_cast<int32_t>(Value);
+    const size_t Start = Text.find_first_not_of(' ');
+    int32_t Value;
+    return Start != std::string::npos && TryParseInt32(std::string_view(Text).substr(Start), Value) ? Value
+                                                                                                 : Default;
 }
 
 std::string Slice(const std::string& Text, size_t Start, size_t Count)

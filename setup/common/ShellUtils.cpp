@@ -86,29 +86,6 @@ struct TShellLink {
     }
 };
 
-// Decimal digits after an optional sign, within 32 bits (the text is
-// trimmed). By hand: the C runtime's strtoll would bring 1.6 KB.
-bool ParseInt32(const std::string& Text, int32_t& Value)
-{
-    const bool Signed = !Text.empty() && (Text[0] == '-' || Text[0] == '+');
-    if (Text.size() == (Signed ? 1u : 0u))
-        return false;
-    int64_t N = 0;
-    for (size_t I = Signed ? 1 : 0; I < Text.size(); ++I) {
-        if (Text[I] < '0' || Text[I] > '9')
-            return false;
-        N = N * 10 + (Text[I] - '0');
-        if (N > int64_t(INT32_MAX) + 1)
-            return false;
-    }
-    if (Text[0] == '-')
-        N = -N;
-    if (N > INT32_MAX)
-        return false;
-    Value = static_cast<int32_t>(N);
-    return true;
-}
-
 std::string ExtractFileExt(const std::string& FileName)
 {
     const std::string Name = ExtractFileName(FileName);
@@ -214,7 +191,7 @@ void GetFileIcon(const std::string& FileName, std::string& IconFile, int32_t& Ic
     IconFile = Trim(Icon);
     const size_t Comma = IconFile.find(',');
     int32_t Index;
-    if (Comma != std::string::npos && ParseInt32(Trim(IconFile.substr(Comma + 1)), Index)) {
+    if (Comma != std::string::npos && TryParseInt32(Trim(IconFile.substr(Comma + 1)), Index)) {
         IconIndex = Index;
         IconFile.resize(Comma);
     }

@@ -1,5 +1,6 @@
 #include "TextUtils.h"
 
+#include <charconv>
 #include <cstdint>
 
 std::vector<std::string> SplitLines(const std::string& Text)
@@ -88,45 +89,60 @@ std::string Unquoted(const std::string& Text)
     return Text;
 }
 
+namespace {
+
+// Digits in Base and nothing else, within 32 bits.
+bool ParseDigits(std::string_view Digits, int Base, uint32_t& Value)
+{
+    const char* const End = Digits.data() + Digits.size();
+    const auto [Stop, Error] = std::from_chars(Digits.data(), End, Value, Base);
+    return Error == std::errc() && Stop == End;
+}
+
+// Takes a leading "+" or "-" off Text; true for "-".
+bool TakeSign(std::string_view& Text)
+{
+    if (Text.empty() || (Text[0] != '-' && Text[0] != '+'))
+        return false;
+    const bool Negative = Text[0] == '-';
+    Text.remove_prefix(1);
+    return Negative;
+}
+
+}  // namespace
+
+bool TryParseInt32(std::string_view Text, int32_t& Value)
+{
+    const bool Negative = TakeSign(Text);
+    uint32_t Magnitude;
+    if (!ParseDigits(Text, 10, Magnitude) || Magnitude > (Negative ? 0x80000000u : 0x7FFFFFFFu))
+        return false;
+    Value = static_cast<int32_t>(Negative ? 0u - Magnitude : Magnitude);
+    return true;
+}
+
 bool TryParseInteger(const std::string& Text, long long& Value)
 {
-    size_t I = 0;
-    bool Negative = false;
-    if (I < Text.size() && (Text[I] == '-' || Text[I] == '+'))
-        Negative = Text[I++] == '-';
-    int Base = 10;
-    if (I < Text.size() && Text[I] == '$') {
-        Base = 16;
-        ++I;
-    } else if (I + 1 < Text.size() && Text[I] == '0' && (Text[I + 1] == 'x' || Text[I + 1] == 'X')) {
-        Base = 16;
-        I += 2;
-    }
-    if (I == Text.size())
-        return false;
-    unsigned long long V = 0;
-    for (; I < Text.size(); ++I) {
-        const char C = Text[I];
-        int Digit;
-        if (C >= '0' && C <= '9')
-            Digit = C - '0';
-        else if (Base == 16 && C >= 'a' && C <= 'f')
-            Digit = C - 'a' + 10;
-        else if (Base == 16 && C >= 'A' && C <= 'F')
-            Digit = C - 'A' + 10;
-        else
+    std::string_view Digits = Text;
+    const bool Negative = TakeSign(Digits);
+    size_t Prefix = 0;
+    if (!Digits.empty() && Digits[0] == '$')
+        Prefix = 1;
+    else if (Digits.size() >= 2 && Digits[0] == '0' && (Digits[1] == 'x' || Digits[1] == 'X'))
+        Prefix = 2;
+    if (Prefix == 0) {
+        int32_t Decimal;
+        if (!TryParseInt32(Text, Decimal))
             return false;
-        V = V * Base + static_cast<unsigned>(Digit);
-        // 32-bit values only, as the configuration's integers are; hexadecimal
-        // may use all 32 bits ($FFFFFFFF is -1).
-        if (V > (Base == 16 ? 0xFFFFFFFFull : 0x80000000ull))
-            return false;
+        Value = Decimal;
+        return true;
     }
-    long long Signed = Base == 16 ? static_cast<int32_t>(static_cast<uint32_t>(V)) : static_cast<long long>(V);
-    if (Negative)
-        Signed = -Signed;
-    if (Base == 10 && !Negative && Signed > 0x7FFFFFFF)
+    // Hexadecimal may use all 32 bits, as the configuration's integers are
+    // 32-bit: $FFFFFFFF is -1.
+    uint32_t Bits;
+    if (!ParseDigits(Digits.substr(Prefix), 16, Bits))
         return false;
-    Value = Signed;
+    const long long Signed = static_cast<int32_t>(Bits);
+    Value = Negative ? -Signed : Signed;
     return true;
 }

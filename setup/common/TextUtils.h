@@ -29,3 +29,5 @@ std::string Unquoted(const std::string& Text);
 // The integer a configuration value stands for: decimal, or hexadecimal with a
 // "$" or "0x" prefix. False when the text is no such number.
 bool TryParseInteger(const std::string& Text, long long& Value);
+// Decimal digits after an optional sign, within 32 bits, and nothing else.
+bool TryParseInt32(std::string_view Text, int32_t& Value);

@@ -12,7 +12,8 @@ TSetupIni::TSetupIni(const std::vector<std::string>& Lines)
             continue;
         if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
             // A repeated section replaces the earlier one.
-            const std::string Name = LowerCaseAscii(Trim(Line.substr(1, Line.size() - 2)));
+            FHeadings.push_back({Trim(Line.substr(1, Line.size() - 2)), static_cast<int>(I + 1)});
+            const std::string Name = LowerCaseAscii(FHeadings.back().Name);
             size_t Index = 0;
             while (Index < FSections.size() && FSections[Index].Name != Name)
                 ++Index;
@@ -73,6 +74,16 @@ bool TSetupIni::ReadBool(std::string_view Section, std::string_view Key, bool De
     if (!FindValue(Section, Key, Text) || !TryParseInteger(Text, Value))
         return Default;
     return Value != 0;
+}
+
+std::string TSetupIni::ReadString(const TIniKey& Key) const
+{
+    return ReadString(Key.Section, Key.Name, Key.Default);
+}
+
+bool TSetupIni::ReadSwitch(const TIniKey& Key) const
+{
+    return ReadBool(Key.Section, Key.Name, Key.Default[0] == '1');
 }
 
 std::vector<std::string> TSetupIni::ReadSection(std::string_view Section) const

@@ -3,6 +3,8 @@
 // the last wins, and list sections taken whole.
 #pragma once
 
+#include "SetupSchema.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +18,24 @@ public:
     std::string ReadString(std::string_view Section, std::string_view Key, std::string_view Default) const;
     // Decimal or "$"/"0x" hexadecimal; non-zero is true; no number: Default.
     bool ReadBool(std::string_view Section, std::string_view Key, bool Default) const;
+    // A key of the table, its default when missing.
+    std::string ReadString(const TIniKey& Key) const;
+    bool ReadSwitch(const TIniKey& Key) const;
     // Every line of the section in file order, as "key=value" with both sides
     // trimmed, or unchanged when it has no "=".
     std::vector<std::string> ReadSection(std::string_view Section) const;
     // Line numbers (from 1) in the file, for messages; 0 when not there.
     int LineNumberOf(std::string_view Section, size_t Index) const;
     int KeyLineNumber(std::string_view Section, std::string_view Key) const;
+
+    // Every section heading in file order, its name as written, also of a
+    // section that a later one of the name replaces: for the packer's
+    // messages.
+    struct THeading {
+        std::string Name;
+        int LineNumber;
+    };
+    const std::vector<THeading>& Headings() const { return FHeadings; }
 
 private:
     struct TSection {
@@ -34,6 +48,7 @@ private:
 
     // A configuration has a dozen sections: a linear search does.
     std::vector<TSection> FSections;
+    std::vector<THeading> FHeadings;
 };
 
 // The name (before the first "=") and value (after it) of a list line; both

@@ -12,10 +12,6 @@
 
 namespace {
 
-const char* const DefaultCompleteMessage =
-    "$ProductName has been installed successfully. You can start $ProductName from the Start "
-    "menu or the desktop. Please read the Readme.txt file for additional information.";
-
 std::string WithLeadingBackslash(const std::string& Path)
 {
     return !Path.empty() && Path[0] == '\\' ? Path : "\\" + Path;
@@ -102,51 +98,50 @@ uint8_t TSetupModel::ComponentOptions(const std::string& ComponentName) const
 void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines)
 {
     const TSetupIni Ini(IniLines);
-    IsBundle = Ini.ReadBool("Setup", "IsBundle", false);
-    ProductName = Ini.ReadString("Setup", "ProductName", "");
-    ProductSuffix = Ini.ReadString("Setup", "ProductSuffix", "");
-    ProductCode = Ini.ReadString("Setup", "ProductCode", "");
-    Publisher = Ini.ReadString("Setup", "Publisher", "");
-    ShortcutFolder = Ini.ReadString("Setup", "ShortcutFolder", "");
-    RegistryRoot = Ini.ReadString("Setup", "RegistryRoot", "");
-    InstallDescription = Ini.ReadString("Setup", "InstallDescription", "$ProductName");
-    IgnoreMinorVersion = Ini.ReadBool("Setup", "IgnoreMinorVersion", true);
-    DefaultFolder = Ini.ReadString("Setup", "DefaultFolder", "");
-    PersonalizeOwner = Ini.ReadString("Setup", "PersonalizeOwner", "");
-    PersonalizeInfo = Ini.ReadString("Setup", "PersonalizeInfo", "");
-    BundleSelectHeading = Ini.ReadString("Setup", "BundleSelectHeading", "");
-    BundleSelectDescription = Ini.ReadString("Setup", "BundleSelectDescription", "");
-    BundleRegistryRoot = Ini.ReadString("Setup", "BundleRegistryRoot", "");
-    BundleItemName = Ini.ReadString("Setup", "BundleItemName", "");
+    IsBundle = Ini.ReadSwitch(SetupIniKey("Setup", "IsBundle"));
+    ProductName = Ini.ReadString(SetupIniKey("Setup", "ProductName"));
+    ProductSuffix = Ini.ReadString(SetupIniKey("Setup", "ProductSuffix"));
+    ProductCode = Ini.ReadString(SetupIniKey("Setup", "ProductCode"));
+    Publisher = Ini.ReadString(SetupIniKey("Setup", "Publisher"));
+    ShortcutFolder = Ini.ReadString(SetupIniKey("Setup", "ShortcutFolder"));
+    RegistryRoot = Ini.ReadString(SetupIniKey("Setup", "RegistryRoot"));
+    InstallDescription = Ini.ReadString(SetupIniKey("Setup", "InstallDescription"));
+    IgnoreMinorVersion = Ini.ReadSwitch(SetupIniKey("Setup", "IgnoreMinorVersion"));
+    DefaultFolder = Ini.ReadString(SetupIniKey("Setup", "DefaultFolder"));
+    PersonalizeOwner = Ini.ReadString(SetupIniKey("Setup", "PersonalizeOwner"));
+    PersonalizeInfo = Ini.ReadString(SetupIniKey("Setup", "PersonalizeInfo"));
+    BundleSelectHeading = Ini.ReadString(SetupIniKey("Setup", "BundleSelectHeading"));
+    BundleSelectDescription = Ini.ReadString(SetupIniKey("Setup", "BundleSelectDescription"));
+    BundleRegistryRoot = Ini.ReadString(SetupIniKey("Setup", "BundleRegistryRoot"));
+    BundleItemName = Ini.ReadString(SetupIniKey("Setup", "BundleItemName"));
 
     Pages = 0;
-    if (Ini.ReadBool("Pages", "VstPluginFolder", false))
+    if (Ini.ReadSwitch(SetupIniKey("Pages", "VstPluginFolder")))
         Pages |= pfVstPluginFolder;
-    if (Ini.ReadBool("Pages", "DigiPluginFolder", false))
+    if (Ini.ReadSwitch(SetupIniKey("Pages", "DigiPluginFolder")))
         Pages |= pfDigiPluginFolder;
-    if (Ini.ReadBool("Pages", "Personalization", false))
+    if (Ini.ReadSwitch(SetupIniKey("Pages", "Personalization")))
         Pages |= pfPersonalization;
 
-    InstalledFiles = Ini.ReadSection("InstalledFiles");
-    Folders = Ini.ReadSection("Folders");
-    FoldersRegistry = Ini.ReadSection("FoldersRegistry");
-    Components = Ini.ReadSection("Components");
-    ComponentsOptions = Ini.ReadSection("ComponentsOptions");
-    CallLibraries = Ini.ReadSection("CallLibraries");
-    RegistrySettings = Ini.ReadSection("RegistrySettings");
-    GlobalRegistrySettings = Ini.ReadSection("GlobalRegistrySettings");
-    Shortcuts = Ini.ReadSection("Shortcuts");
+    InstalledFiles = Ini.ReadSection(SetupIniList("InstalledFiles"));
+    Folders = Ini.ReadSection(SetupIniList("Folders"));
+    FoldersRegistry = Ini.ReadSection(SetupIniList("FoldersRegistry"));
+    Components = Ini.ReadSection(SetupIniList("Components"));
+    ComponentsOptions = Ini.ReadSection(SetupIniList("ComponentsOptions"));
+    CallLibraries = Ini.ReadSection(SetupIniList("CallLibraries"));
+    RegistrySettings = Ini.ReadSection(SetupIniList("RegistrySettings"));
+    GlobalRegistrySettings = Ini.ReadSection(SetupIniList("GlobalRegistrySettings"));
+    Shortcuts = Ini.ReadSection(SetupIniList("Shortcuts"));
 
-    CompleteMessage = Ini.ReadString("Complete", "Message", DefaultCompleteMessage);
-    CompleteReadme = Ini.ReadString("Complete", "Readme", "");
-    CompleteProduct = Ini.ReadString("Complete", "Product", "");
+    CompleteMessage = Ini.ReadString(SetupIniKey("Complete", "Message"));
+    CompleteReadme = Ini.ReadString(SetupIniKey("Complete", "Readme"));
+    CompleteProduct = Ini.ReadString(SetupIniKey("Complete", "Product"));
 
     LicenseText.clear();
     for (const std::string& Line : LicenseLines)
         LicenseText += Line + "\r\n";
 
-    if (RegistryRoot.empty() || DefaultFolder.empty() || (IsBundle && BundleRegistryRoot.empty()) ||
-        (!ProductCode.empty() && !IsValidProductCode(ProductCode)))
+    if (MissingSetupIniKey(Ini, IsBundle) || (!ProductCode.empty() && !IsValidProductCode(ProductCode)))
         throw Exception("Invalid configuration in Setup.ini");
 
     RegistryRoot = WithLeadingBackslash(RegistryRoot);

@@ -37,6 +37,59 @@ TEST(TextUtils, HexDigits)
     EXPECT_EQ(HexDigits(0x12345, 2), "45");
 }
 
+TEST(TextUtils, IntegersOfConfigurationValues)
+{
+    // Accepted: a sign, then decimal or "$"/"0x" hexadecimal, within 32 bits.
+    enum TForm { No, Decimal, Hex };
+    const struct {
+        const char* Text;
+        TForm Form;
+        long long Value;
+    } Cases[] = {
+        {"42", Decimal, 42},
+        {"+42", Decimal, 42},
+        {"-42", Decimal, -42},
+        {"-0", Decimal, 0},
+        {"0000000000000000000001", Decimal, 1},
+        {"2147483647", Decimal, 2147483647},
+        {"2147483648", No, 0},
+        {"-2147483648", Decimal, -2147483648LL},
+        {"-2147483649", No, 0},
+        {"18446744073709551617", No, 0},
+        {"$2A", Hex, 42},
+        {"0x2a", Hex, 42},
+        {"0X2A", Hex, 42},
+        {"-$2A", Hex, -42},
+        {"$FFFFFFFF", Hex, -1},
+        {"$80000000", Hex, -2147483648LL},
+        {"-$80000000", Hex, 2147483648LL},
+        {"$100000000", No, 0},
+        {"", No, 0},
+        {"-", No, 0},
+        {"$", No, 0},
+        {"0x", No, 0},
+        {"+-1", No, 0},
+        {"$-1", No, 0},
+        {"0x+1", No, 0},
+        {" 1", No, 0},
+        {"1 ", No, 0},
+        {"12x", No, 0},
+        {"1e3", No, 0},
+        {"2A", No, 0},
+        {"$2G", No, 0},
+    };
+    for (const auto& C : Cases) {
+        long long Value = 99;
+        EXPECT_EQ(TryParseInteger(C.Text, Value), C.Form != No) << C.Text;
+        EXPECT_EQ(Value, C.Form != No ? C.Value : 99) << C.Text;
+        // The decimal form alone: an icon's index, a version's numbers.
+        const bool IsDecimal = C.Form == Decimal;
+        int32_t Int32 = 99;
+        EXPECT_EQ(TryParseInt32(C.Text, Int32), IsDecimal) << C.Text;
+        EXPECT_EQ(Int32, IsDecimal ? C.Value : 99) << C.Text;
+    }
+}
+
 TEST(PathUtils, AbsolutePaths)
 {
     const struct {

@@ -48,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2.01 beta 3 (press preview)"},
                       TParseCase{"2.01 (press preview)", 2, 0, 1, 0, true, "2.01 (press preview)"},
                       TParseCase{"2.0x", 2, 0, 0, 0, false, "2.00"},
-                      TParseCase{"10.99", 10, 9, 9, 0, false, "10.99"}));
+                      TParseCase{"10.99", 10, 9, 9, 0, false, "10.99"},
+                      TParseCase{" 2.01", 2, 0, 1, 0, false, "2.01"},
+                      TParseCase{"+2.01", 2, 0, 1, 0, false, "2.01"},
+                      TParseCase{"2147483647.01", 2147483647, 0, 1, 0, false, "2147483647.01"},
+                      TParseCase{"2.01 beta +7", 2, 0, 1, 7, false, "2.01 beta 7"},
+                      TParseCase{"2.01 beta x", 2, 0, 1, 0, false, "2.01"}));
 
 TEST(ProgramVersion, TextFormOfWideNumbers)
 {
@@ -66,7 +71,7 @@ TEST(ProgramVersion, TextFormOfWideNumbers)
 
 TEST(ProgramVersion, BadTextRaisesAndKeepsFields)
 {
-    for (const char* Text : {"abc", "2.", "2.x", "beta", "", "-1.00", ".5"}) {
+    for (const char* Text : {"abc", "2.", "2.x", "beta", "", "-1.00", ".5", "2147483648.00", "+-2.00", "2 .00", "0x2.00"}) {
         TProgramVersion P = V("1.23 beta 4");
         try {
             P.SetAsString(Text);

@@ -12,6 +12,7 @@
 #include "common/TextUtils.h"
 #include "config/FormatInteger.h"
 #include "config/SetupIni.h"
+#include "config/SetupSchema.h"
 #include "data/OwnableKeys.h"
 
 namespace {
@@ -174,9 +175,10 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
     try {
         Model.ApplySetupIni(IniLines, ReadLines(LicFile));
     } catch (const Exception& E) {
-        const char* Missing = Model.RegistryRoot.empty()    ? "RegistryRoot"
-                              : Model.DefaultFolder.empty() ? "DefaultFolder"
-                                                            : "BundleRegistryRoot";
+        // The product code was checked above: what remains is a missing key.
+        const char* Missing = MissingSetupIniKey(Ini, Model.IsBundle);
+        if (!Missing)
+            throw;
         RefuseAt(At(IniFile, Ini.KeyLineNumber("Setup", Missing)),
                  E.Message + ": [Setup] " + Missing + " is missing or empty");
     }

@@ -5,33 +5,31 @@
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 #include "config/SetupIni.h"
+#include "config/SetupSchema.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
-const std::vector<std::string> Sections = {
-    "Setup",        "Pages",          "Complete",         "Components",         "ComponentsOptions",
-    "InstalledFiles", "Folders",      "FoldersRegistry",  "CallLibraries",      "RegistrySettings",
-    "GlobalRegistrySettings", "Shortcuts"};
+// The names of the table's sections; of the keys of Section.
+std::vector<std::string> SectionNames()
+{
+    std::vector<std::string> Names;
+    for (const TIniSection& Section : SetupIniSections)
+        Names.push_back(Section.Name);
+    return Names;
+}
 
-struct TKeySection {
-    const char* Name;
-    std::vector<std::string> Keys;
-    std::vector<std::string> Switches;  // keys whose value is a number
-};
-
-const TKeySection KeySections[] = {
-    {"Setup",
-     {"ProductName", "ProductSuffix", "RegistryRoot", "DefaultFolder", "InstallDescription",
-      "IgnoreMinorVersion", "PersonalizeOwner", "PersonalizeInfo", "IsBundle", "BundleRegistryRoot",
-      "BundleItemName", "BundleSelectHeading", "BundleSelectDescription", "Publisher", "ShortcutFolder", "ProductCode"},
-     {"IgnoreMinorVersion", "IsBundle"}},
-    {"Pages", {"VstPluginFolder", "DigiPluginFolder", "Personalization"},
-     {"VstPluginFolder", "DigiPluginFolder", "Personalization"}},
-    {"Complete", {"Message", "Readme", "Product"}, {}},
-};
+std::vector<std::string> KeyNames(const char* Section)
+{
+    std::vector<std::string> Names;
+    for (const TIniKey& Key : SetupIniKeys)
+        if (std::string_view(Key.Section) == Section)
+            Names.push_back(Key.Name);
+    return Names;
+}
 
 const std::vector<std::string> LinkPlaces = {"StartMenu", "Desktop"};
 
@@ -55,34 +53,6 @@ bool IsKnown(const std::vector<std::string>& Names, const std::string& Name, boo
     return std::any_of(Names.begin(), Names.end(), [&](const std::string& Known) {
         return IgnoreCase ? SameTextAscii(Known, Name) : Known == Name;
     });
-}
-
-// A section as written, with its lines (blank and comment lines left out).
-struct TWrittenLine {
-    int Number;
-    std::string Text;
-};
-struct TWrittenSection {
-    std::string Name;
-    int Number;
-    std::vector<TWrittenLine> Lines;
-};
-
-// The sections in file order, read with the installer's syntax.
-std::vector<TWrittenSection> WrittenSections(const TStringList& IniLines)
-{
-    std::vector<TWrittenSection> Result;
-    for (size_t I = 0; I < IniLines.size(); ++I) {
-        const std::string Line = Trim(IniLines[I]);
-        const int Number = static_cast<int>(I + 1);
-        if (Line.empty() || Line[0] == ';')
-            continue;
-        if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']')
-            Result.push_back({Trim(Line.substr(1, Line.size() - 2)), Number, {}});
-        else if (!Result.empty())
-            Result.back().Lines.push_back({Number, Line});
-    }
-    return Result;
 }
 
 // The words after "$" (or "%") in Text: a letter, then letters and digits.
@@ -122,81 +92,87 @@ public:
 
     void Check(const TStringList& IniLines)
     {
-        const std::vector<TWrittenSection> Written = WrittenSections(IniLines);
         const TSetupIni Ini(IniLines);
-        for (const std::string& Line : Ini.ReadSection("Folders"))
+        for (const std::string& Line : Ini.ReadSection(SetupIniList("Folders")))
             if (!LineName(Line).empty())
                 FFolderVariables.push_back("%" + LineName(Line));
-        for (const std::string& Line : Ini.ReadSection("Components"))
+        for (const std::string& Line : Ini.ReadSection(SetupIniList("Components")))
             FComponents.push_back(LineName(Line));
 
-        for (size_t S = 0; S < Written.size(); ++S) {
-            const TWrittenSection& Section = Written[S];
-            if (!IsKnown(Sections, Section.Name, true)) {
-                Warn(Section.Number, "unknown section [" + Section.Name + "], which the installer ignores" +
-                                         DidYouMean(Section.Name, Sections, true));
+        const std::vector<TSetupIni::THeading>& Headings = Ini.Headings();
+        for (auto Heading = Headings.begin(); Heading != Headings.end(); ++Heading) {
+            const TIniSection* Section = FindSetupIniSection(Heading->Name);
+            if (!Section) {
+                Warn(Heading->LineNumber, "unknown section [" + Heading->Name + "], which the installer ignores" +
+                                              DidYouMean(Heading->Name, SectionNames(), true));
                 continue;
             }
-            const auto Later = std::find_if(Written.begin() + S + 1, Written.end(), [&](const TWrittenSection& W) {
-                return SameTextAscii(W.Name, Section.Name);
+            const auto Later = std::find_if(Heading + 1, Headings.end(), [&](const TSetupIni::THeading& Other) {
+                return SameTextAscii(Other.Name, Heading->Name);
             });
-            if (Later != Written.end()) {
-                Warn(Section.Number, "[" + Section.Name + "] appears again at line " + std::to_string(Later->Number) +
-                                         "; only the last one counts, so the lines of this one are ignored");
+            if (Later != Headings.end()) {
+                Warn(Heading->LineNumber, "[" + Heading->Name + "] appears again at line " +
+                                              std::to_string(Later->LineNumber) +
+                                              "; only the last one counts, so the lines of this one are ignored");
                 continue;
             }
-            CheckSection(Section);
+            CheckSection(Ini, *Section, Heading->Name);
         }
     }
 
 private:
     void Warn(int Line, const std::string& Text) { FWarnings.push_back(WarningAt(Located(FPath, Line), Text)); }
 
-    void CheckSection(const TWrittenSection& Section)
+    // Written: the section's name as its heading writes it.
+    void CheckSection(const TSetupIni& Ini, const TIniSection& Section, const std::string& Written)
     {
         const std::string Name = LowerCaseAscii(Section.Name);
-        for (auto Line = Section.Lines.begin(); Line != Section.Lines.end(); ++Line) {
-            const size_t Eq = Line->Text.find('=');
-            if (Eq == std::string::npos) {
-                Warn(Line->Number, "no \"=\" in this line of [" + Section.Name + "]; the installer ignores it");
+        const TStringList Lines = Ini.ReadSection(Section.Name);
+        for (size_t I = 0; I < Lines.size(); ++I) {
+            const int Number = Ini.LineNumberOf(Section.Name, I);
+            if (Lines[I].find('=') == std::string::npos) {
+                Warn(Number, "no \"=\" in this line of [" + Written + "]; the installer ignores it");
                 continue;
             }
-            const std::string Key = Trim(Line->Text.substr(0, Eq)), Value = Trim(Line->Text.substr(Eq + 1));
-            for (const TKeySection& Keys : KeySections)
-                if (SameTextAscii(Keys.Name, Name)) {
-                    CheckKey(Keys, Key, Value, Line->Number);
-                    CheckRepeatedKey(Section, Line, Key);
-                }
-            if (Name == "shortcuts" && !IsKnown(LinkPlaces, Key, true))
-                Warn(Line->Number, "unknown link place \"" + Key + "\" in [Shortcuts], which the installer "
-                                   "ignores: write StartMenu or Desktop" + DidYouMean(Key, LinkPlaces, true));
-            if (Name == "componentsoptions")
-                CheckComponentOption(Key, Value, Line->Number);
-            CheckVariables(Name, Key, Value, Line->Number);
+            const std::string Key = LineName(Lines[I]), Value = LineValue(Lines[I]);
+            if (Section.Kind == TIniSectionKind::Keys) {
+                CheckKey(Section, Key, Value, Number);
+                CheckRepeatedKey(Ini, Section, Written, Lines, I);
+            }
+            if (Section.Kind == TIniSectionKind::LinkPlaces && !IsKnown(LinkPlaces, Key, true))
+                Warn(Number, "unknown link place \"" + Key + "\" in [Shortcuts], which the installer "
+                             "ignores: write StartMenu or Desktop" + DidYouMean(Key, LinkPlaces, true));
+            if (Section.Kind == TIniSectionKind::ComponentOptions)
+                CheckComponentOption(Key, Value, Number);
+            CheckVariables(Name, Key, Value, Number);
         }
     }
 
     // The installer reads the last of a key's lines in these sections.
-    void CheckRepeatedKey(const TWrittenSection& Section, std::vector<TWrittenLine>::const_iterator Line,
-                          const std::string& Key)
+    void CheckRepeatedKey(const TSetupIni& Ini, const TIniSection& Section, const std::string& Written,
+                          const TStringList& Lines, size_t Index)
     {
-        const auto Later = std::find_if(Line + 1, Section.Lines.end(), [&](const TWrittenLine& Other) {
-            const size_t Eq = Other.Text.find('=');
-            return Eq != std::string::npos && SameTextAscii(Trim(Other.Text.substr(0, Eq)), Key);
+        const std::string Key = LineName(Lines[Index]);
+        const auto Later = std::find_if(Lines.begin() + Index + 1, Lines.end(), [&](const std::string& Other) {
+            return Other.find('=') != std::string::npos && SameTextAscii(LineName(Other), Key);
         });
-        if (Later != Section.Lines.end())
-            Warn(Line->Number, "\"" + Key + "\" appears again at line " + std::to_string(Later->Number) + " of [" +
-                                   Section.Name + "]; only the last one counts, so this line is ignored");
+        if (Later != Lines.end())
+            Warn(Ini.LineNumberOf(Section.Name, Index),
+                 "\"" + Key + "\" appears again at line " +
+                     std::to_string(Ini.LineNumberOf(Section.Name, size_t(Later - Lines.begin()))) + " of [" +
+                     Written + "]; only the last one counts, so this line is ignored");
     }
 
-    void CheckKey(const TKeySection& Keys, const std::string& Key, const std::string& Value, int Line)
+    void CheckKey(const TIniSection& Section, const std::string& Key, const std::string& Value, int Line)
     {
-        if (!IsKnown(Keys.Keys, Key, true)) {
-            Warn(Line, "unknown key \"" + Key + "\" in [" + Keys.Name + "]" + DidYouMean(Key, Keys.Keys, true));
+        const TIniKey* Known = FindSetupIniKey(Section.Name, Key);
+        if (!Known) {
+            Warn(Line, "unknown key \"" + Key + "\" in [" + Section.Name + "]" +
+                           DidYouMean(Key, KeyNames(Section.Name), true));
             return;
         }
         long long Number;
-        if (IsKnown(Keys.Switches, Key, true) && !TryParseInteger(Value, Number))
+        if (Known->Value == TIniValue::Switch && !TryParseInteger(Value, Number))
             Warn(Line, Key + "=" + Value + " is no number, so the default applies: write 1 for on, 0 for off");
     }
 
