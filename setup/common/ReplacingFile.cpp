@@ -66,15 +66,42 @@ TReplacingFile::~TReplacingFile()
         DeleteFileA(FTarget.c_str());
 }
 
-void TReplacingFile::Commit()
+std::string TReplacingFile::Commit(bool KeepReplaced)
 {
     FStream.reset();
     FNew = false;
     if (FTemporary.empty())
-        return;
-    if (!MoveFileExA(FTemporary.c_str(), FTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        return std::string();
+    std::string Kept;
+    if (KeepReplaced) {
+        Kept = SetAside(FTarget);
+        if (Kept.empty())
+            ThrowCreateError(FTarget, GetLastError());
+        if (!MoveFileA(FTemporary.c_str(), FTarget.c_str())) {
+            const DWORD Error = GetLastError();
+            MoveFileA(Kept.c_str(), FTarget.c_str());
+            ThrowCreateError(FTarget, Error);
+        }
+    } else if (!MoveFileExA(FTemporary.c_str(), FTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
         const DWORD Error = GetLastError();
         ThrowCreateError(FTarget, Error);
     }
     FTemporary.clear();
+    return Kept;
+}
+
+std::string SetAside(const std::string& Path, const std::string& Folder)
+{
+    const std::string Item = RemoveBackslash(Path);
+    const std::string Base =
+        (Folder.empty() ? Item : AddBackslash(Folder) + ExtractFileName(Item)) + ".~setup";
+    for (int Number = 1; Number < 1000; ++Number) {
+        const std::string Aside = Base + std::to_string(Number);
+        if (MoveFileA(Item.c_str(), Aside.c_str()))
+            return Aside;
+        const DWORD Error = GetLastError();
+        if (Error != ERROR_ALREADY_EXISTS && Error != ERROR_FILE_EXISTS)
+            return std::string();
+    }
+    return std::string();
 }

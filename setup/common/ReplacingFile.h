@@ -21,8 +21,11 @@ public:
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
     TFileStream& Stream() { return *FStream; }
-    // Closes the new file and puts it in Target's place.
-    void Commit();
+    // Closes the new file and puts it in Target's place. KeepReplaced: the
+    // earlier file is not deleted but renamed beside it (a rename, not a
+    // copy), so that it can be put back; returns that name, or empty when
+    // Target is new.
+    std::string Commit(bool KeepReplaced = false);
 
 private:
     std::string FTarget;
@@ -30,3 +33,8 @@ private:
     bool FNew = false;       // Target did not exist
     std::unique_ptr<TFileStream> FStream;
 };
+
+// Renames the file or folder Path to a free name in Folder (empty: beside
+// it) on its drive, "Name.~setupN": removed in a way that can be undone.
+// Returns the new name, or empty with the system's error when it cannot.
+std::string SetAside(const std::string& Path, const std::string& Folder = std::string());

@@ -65,8 +65,9 @@ private:
 class TFileWriter : public TInflateTarget {
 public:
     // Progress, if any, is told the count of each run of bytes inflated.
-    explicit TFileWriter(IExtractProgress* Progress)
-        : FProgress(Progress),
+    // Keep: replaced files are set aside and listed by Flush.
+    TFileWriter(IExtractProgress* Progress, bool Keep)
+        : FProgress(Progress), FKeep(Keep),
           FFree(Checked(CreateSemaphoreA(nullptr, BlockCount, BlockCount, nullptr))),
           FFilled(Checked(CreateSemaphoreA(nullptr, 0, BlockCount, nullptr))),
           FThread(Checked(CreateThread(nullptr, 0, &TFileWriter::ThreadMain, this, 0, nullptr)))
@@ -136,8 +137,9 @@ public:
     }
 
     // Waits until the thread has done everything given to it. Returns the log
-    // lines of what it took since the last call, in order, and the first error.
-    TLogLines Flush(std::exception_ptr& Error)
+    // lines of what it took since the last call, in order, the files it set
+    // aside, and the first error.
+    TLogLines Flush(std::vector<TKeptFile>& Kept, std::exception_ptr& Error)
     {
         SubmitHeld();
         for (int I = 0; I < BlockCount; ++I)
@@ -145,6 +147,8 @@ public:
         ReleaseSemaphore(FFree.Get(), BlockCount, nullptr);
         TLock Lock(FSection);
         Error = FError;
+        Kept.insert(Kept.end(), FKept.begin(), FKept.end());
+        FKept.clear();
         return std::move(FLogLines);
     }
 
@@ -245,11 +249,13 @@ private:
                     File->Stream().WriteBuffer(B.Data.get() + Piece.Offset, Piece.Count);
                     if (Piece.Kind == TPiece::Last) {
                         SetFileDate(File->Stream(), Piece.Date);
-                        File->Commit();
+                        std::string Aside = File->Commit(FKeep);
                         File.reset();
                         InterlockedDecrement(&FBacklog);
                         TLock Lock(FSection);
                         FLogLines.push_back(LogLine(lkFile, Path));
+                        if (!Aside.empty())
+                            FKept.push_back({Path, std::move(Aside)});
                     } else if (Piece.Kind == TPiece::Abandoned) {
                         File.reset();
                         InterlockedDecrement(&FBacklog);
@@ -267,6 +273,7 @@ private:
     }
 
     IExtractProgress* const FProgress;
+    const bool FKeep;
     TKernelHandle FFree, FFilled;
     TBlock FBlocks[BlockCount];
     int FProduce = 0;
@@ -275,6 +282,7 @@ private:
     volatile LONG FFailed = 0;
     TCriticalSection FSection;
     TLogLines FLogLines;
+    std::vector<TKeptFile> FKept;
     std::exception_ptr FError;
     TKernelHandle FThread;  // last: the rest is ready before the thread starts
 };
@@ -285,7 +293,8 @@ class TExtraction final : public TEntryVisitor {
 public:
     TExtraction(const std::string& Dest, int32_t Date, const TExtractOptions& Options, TInstallLog& Log,
                 IExtractProgress* Progress)
-        : FDest(Dest), FDate(Date), FOptions(Options), FLog(Log), FProgress(Progress), FWriter(Progress)
+        : FDest(Dest), FDate(Date), FOptions(Options), FLog(Log), FProgress(Progress),
+          FWriter(Progress, Options.KeepReplaced != nullptr)
     {
         MakeFolderOf(Dest);
     }
@@ -323,7 +332,10 @@ public:
     void Finish()
     {
         std::exception_ptr Error;
-        FLog.Append(FWriter.Flush(Error));
+        std::vector<TKeptFile> Kept;
+        FLog.Append(FWriter.Flush(Kept, Error));
+        if (FOptions.KeepReplaced)
+            FOptions.KeepReplaced->insert(FOptions.KeepReplaced->end(), Kept.begin(), Kept.end());
         if (Error)
             std::rethrow_exception(Error);
     }

@@ -7,6 +7,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// A file that an extraction replaced, and the name that the earlier file
+// was set aside under.
+struct TKeptFile {
+    std::string Path;
+    std::string Aside;
+};
 
 // How ExtractFolder treats the files it writes.
 struct TExtractOptions {
@@ -15,6 +23,9 @@ struct TExtractOptions {
     // May change the target path of a file about to be extracted, or empty it
     // to skip the file; null: every file keeps its path.
     void (*RenameFile)(std::string& Path) = nullptr;
+    // Not null: a file replaced is set aside, not deleted, and listed here
+    // in the order of the log's lines, for a rollback to put it back.
+    std::vector<TKeptFile>* KeepReplaced = nullptr;
 };
 
 // Told each run of bytes of the files dealt with (written, or passed over),

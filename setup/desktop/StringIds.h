@@ -23,3 +23,6 @@
 #define SNoUninstallerName 65267
 #define SInstallInProgress 65268
 #define SDowngradeConfirm 65269
+#define SInstallRestored 65280
+#define SInstallNotRestored 65281
+#define SCancelCopyConfirm 65282

@@ -3,18 +3,24 @@
 #include "common/Exceptions.h"
 #include "common/FileSystem.h"
 #include "common/LibraryLoader.h"
+#include "common/PathUtils.h"
 #include "common/Registry.h"
+#include "common/ReplacingFile.h"
 #include "common/ShellUtils.h"
 #include "common/Stream.h"
 #include "config/SetupInstaller.h"
 #include "data/Extraction.h"
 #include "data/UninstallerWriter.h"
+#include "run/InstallJournal.h"
+#include "run/SilentRun.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
 namespace {
+
+DECLARE_EXCEPTION(EInstallCancelled, Exception);
 
 // Moves the bar from From to To as the bytes copied reach Total, and keeps
 // the window answering meanwhile.
@@ -35,6 +41,8 @@ public:
             FProgress.SetProgress(Percent);
         }
         FProgress.KeepAnswering();
+        if (FProgress.CancelRequested())
+            throw EInstallCancelled("The installation was cancelled.");
     }
 
 private:
@@ -46,15 +54,28 @@ private:
 };
 
 // The earlier release's items that this one replaces by an item of the other
-// kind, from the last line up: a bundle's files before its folders. One that
-// is gone already is removed.
-void RemoveReplaced(const TLogLines& Replaced)
+// kind, from the last line up: a bundle's files before its folders. Files
+// are set aside beside the outermost folder that goes, so that the folders
+// can go, empty, as before. One that is gone already is removed.
+void RemoveReplaced(const TLogLines& Replaced, TInstallJournal& Journal)
 {
+    std::string Outermost;
+    for (const std::string& Line : Replaced)
+        if (Line[0] != lkFile && (Outermost.empty() || Line.size() < Outermost.size()))
+            Outermost = Line.substr(1);
+    const std::string AsideFolder = Outermost.empty() ? std::string() : ExtractFilePath(RemoveBackslash(Outermost));
     for (auto Line = Replaced.rbegin(); Line != Replaced.rend(); ++Line) {
         const std::string Path = Line->substr(1);
-        const bool IsFile = (*Line)[0] == lkFile;
-        if (IsFile ? DeleteFileA(Path.c_str()) : RemoveDirectoryA(Path.c_str()))
+        if ((*Line)[0] == lkFile) {
+            const std::string Aside = SetAside(Path, AsideFolder);
+            if (!Aside.empty()) {
+                Journal.SetAside(Path, Aside);
+                continue;
+            }
+        } else if (RemoveDirectoryA(Path.c_str())) {
+            Journal.FolderRemoved(Path);
             continue;
+        }
         const int Error = LastSystemError();
         if (PathExists(Path))
             throw EFCreateError("Cannot remove \"" + Path + "\" of the earlier installation. " +
@@ -62,13 +83,24 @@ void RemoveReplaced(const TLogLines& Replaced)
     }
 }
 
-void CopyComponent(const TSetupData& Data, const TComponentCopy& Copy, TInstallLog& Log, IExtractProgress& Progress)
+// The journal takes what the copy wrote also when it fails half-way.
+void CopyComponent(const TSetupData& Data, const TComponentCopy& Copy, TInstallLog& Log, IExtractProgress& Progress,
+                   TInstallJournal& Journal)
 {
     TExtractOptions Options;
     Options.Overwrite = Copy.Overwrite;
     if (Copy.RenameForVst3)
         Options.RenameFile = TSetupModel::RenameForVst3;
-    ExtractFolder(Data, Copy.Folder, Copy.Destination, Copy.FileDate, Log, Options, &Progress);
+    std::vector<TKeptFile> Kept;
+    Options.KeepReplaced = &Kept;
+    const size_t From = Log.Lines().size();
+    try {
+        ExtractFolder(Data, Copy.Folder, Copy.Destination, Copy.FileDate, Log, Options, &Progress);
+    } catch (...) {
+        Journal.TakeLog(Log.Lines(), From, Kept);
+        throw;
+    }
+    Journal.TakeLog(Log.Lines(), From, Kept);
 }
 
 // A library that does not load, or lacks the entry, is passed over.
@@ -87,7 +119,7 @@ void RunLibraryCalls(const std::vector<TLibraryCall>& Calls)
 }
 
 // A key that cannot be opened or created is passed over.
-void WriteRegistry(const std::vector<TRegistryWrite>& Writes, TInstallLog& Log)
+void WriteRegistry(const std::vector<TRegistryWrite>& Writes, TInstallLog& Log, TInstallJournal& Journal)
 {
     for (const TRegistryWrite& Write : Writes) {
         if (Write.Action == TRegistryAction::LogKey) {
@@ -95,6 +127,7 @@ void WriteRegistry(const std::vector<TRegistryWrite>& Writes, TInstallLog& Log)
             continue;
         }
         const HKEY Root = RegistryRootKey(Write.Root);
+        Journal.BeforeValue(Root, Write.Key, Write.Name);
         TRegistry Registry(Root);
         if (!Registry.OpenKey(Write.Key, true))
             continue;
@@ -107,7 +140,7 @@ void WriteRegistry(const std::vector<TRegistryWrite>& Writes, TInstallLog& Log)
 
 // The link's own folders, level by level below the shell folder, which is
 // the user's and never one for the uninstaller to remove.
-void CreateLinkFolders(const TShortcut& Link, TInstallLog& Log)
+void CreateLinkFolders(const TShortcut& Link, TInstallLog& Log, TInstallJournal& Journal)
 {
     const size_t Base = Link.Folder.size() - Link.OwnFolders.size();
     for (size_t End = Link.Folder.find('\\', Base); End != std::string::npos;
@@ -115,21 +148,32 @@ void CreateLinkFolders(const TShortcut& Link, TInstallLog& Log)
         const std::string Level = Link.Folder.substr(0, End + 1);
         if (DirectoryExists(Level))
             Log.Add(lkExistingFolder, Level);
-        else if (CreateDirectoryA(Level.c_str(), nullptr))
+        else if (CreateDirectoryA(Level.c_str(), nullptr)) {
             Log.Add(lkFolder, Level);
+            Journal.TakeLog(Log.Lines(), Log.Lines().size() - 1, {});
+        }
     }
 }
 
-// A link that cannot be saved is passed over.
-void CreateShortcuts(const std::vector<TShortcut>& Links, TInstallLog& Log)
+// A link that cannot be saved is passed over. The links it replaces, and
+// one of its name, are set aside.
+void CreateShortcuts(const std::vector<TShortcut>& Links, TInstallLog& Log, TInstallJournal& Journal)
 {
     for (const TShortcut& Link : Links) {
-        CreateLinkFolders(Link, Log);
-        for (const std::string& Earlier : Link.Replaces)
-            DeleteFileA(Earlier.c_str());
+        CreateLinkFolders(Link, Log, Journal);
         const std::string File = Link.Folder + Link.LinkName + ".lnk";
-        if (CreateShellLink(File, Link.Target))
+        std::vector<std::string> Earlier = Link.Replaces;
+        if (FileExists(File) && std::find(Earlier.begin(), Earlier.end(), File) == Earlier.end())
+            Earlier.push_back(File);
+        for (const std::string& Path : Earlier) {
+            const std::string Aside = SetAside(Path);
+            if (!Aside.empty())
+                Journal.SetAside(Path, Aside);
+        }
+        if (CreateShellLink(File, Link.Target)) {
             Log.Add(lkFile, File);
+            Journal.TakeLog(Log.Lines(), Log.Lines().size() - 1, {});
+        }
     }
 }
 
@@ -137,25 +181,35 @@ void CreateShortcuts(const std::vector<TShortcut>& Links, TInstallLog& Log)
 
 void ApplyInstall(const TInstallPlan& Plan, const TSetupData& Data, IInstallProgress& Progress, TInstallLog& Log)
 {
-    Progress.SetProgress(25);
-    Progress.SetStatus("Copying files...");
-    const bool CallsLibraries = !Plan.LibraryCalls.empty();
-    {
-        TCopyProgress Copying(Progress, 25, CallsLibraries ? 50 : 75, Plan.CopySize());
-        RemoveReplaced(Plan.Replaced);
-        for (const TComponentCopy& Copy : Plan.Copies)
-            CopyComponent(Data, Copy, Log, Copying);
+    TInstallJournal Journal;
+    try {
+        Progress.SetProgress(25);
+        Progress.SetStatus("Copying files...");
+        const bool CallsLibraries = !Plan.LibraryCalls.empty();
+        {
+            TCopyProgress Copying(Progress, 25, CallsLibraries ? 50 : 75, Plan.CopySize());
+            RemoveReplaced(Plan.Replaced, Journal);
+            for (const TComponentCopy& Copy : Plan.Copies)
+                CopyComponent(Data, Copy, Log, Copying, Journal);
+        }
+        if (CallsLibraries) {
+            Progress.SetProgress(50);
+            Progress.SetStatus("Initializing components...");
+            RunLibraryCalls(Plan.LibraryCalls);
+        }
+        Progress.SetProgress(75);
+        Progress.SetStatus("Creating settings...");
+        WriteRegistry(Plan.Registry, Log, Journal);
+        Progress.SetProgress(100);
+        CreateShortcuts(Plan.Shortcuts, Log, Journal);
+        // Replaces an earlier Uninst.exe only once the new one is complete.
+        WriteUninstaller(Plan.Uninstaller, Data.Version(), Log);
+    } catch (const std::exception& E) {
+        const int Code = dynamic_cast<const EInstallCancelled*>(&E) ? ecUserCancelled : InstallFailureCode(E);
+        const auto* Ours = dynamic_cast<const Exception*>(&E);
+        throw EInstallUndone(E.what(), Ours ? Ours->ClassName() : "std::exception", Code, Journal.Rollback());
     }
-    if (CallsLibraries) {
-        Progress.SetProgress(50);
-        Progress.SetStatus("Initializing components...");
-        RunLibraryCalls(Plan.LibraryCalls);
-    }
-    Progress.SetProgress(75);
-    Progress.SetStatus("Creating settings...");
-    WriteRegistry(Plan.Registry, Log);
-    Progress.SetProgress(100);
-    CreateShortcuts(Plan.Shortcuts, Log);
-    WriteUninstaller(Plan.Uninstaller, Data.Version(), Log);
+    // Nothing fails from here: registry errors leave the entry out.
     RegisterUninstaller(Plan.Uninstaller);
+    Journal.Commit();
 }

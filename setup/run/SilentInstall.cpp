@@ -170,8 +170,11 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
     TInstallLog Written;
     try {
         RunInstall(*Model, Progress, Written);
+    } catch (const EInstallUndone& E) {
+        for (const std::string& Item : E.NotRestored)
+            Log.Add("Not restored: " + Item);
+        throw ESilentStop(InstallFailureCode(E), InstallFailureText(E));
     } catch (const std::exception& E) {
-        LogWritten(Log, Written);
         const int Code = InstallFailureCode(E);
         throw ESilentStop(Code, Code == ecNotEnoughSpace ? WizardText(*Model, SNotEnoughSpace) : E.what());
     }
@@ -182,8 +185,21 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
 
 }  // namespace
 
+std::string InstallFailureText(const EInstallUndone& E)
+{
+    if (!E.NotRestored.empty()) {
+        std::string Items;
+        for (const std::string& Item : E.NotRestored)
+            Items += (Items.empty() ? "" : "\r") + Item;
+        return ReplaceFirst(ReplaceFirst(LoadResString(SInstallNotRestored), "%s", Items), "%s", E.Message);
+    }
+    return ReplaceFirst(LoadResString(SInstallRestored), "%s", E.Message);
+}
+
 int InstallFailureCode(const std::exception& E)
 {
+    if (const auto* Undone = dynamic_cast<const EInstallUndone*>(&E))
+        return Undone->NotRestored.empty() ? Undone->Code : ecNotRestored;
     if (dynamic_cast<const ENotEnoughSpace*>(&E))
         return ecNotEnoughSpace;
     const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);

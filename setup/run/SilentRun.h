@@ -6,6 +6,7 @@
 #include "config/CommandLine.h"
 
 class TSetupInstaller;
+class EInstallUndone;
 
 // The exit codes of both runs; the README's table documents them.
 enum TSilentExitCode : int {
@@ -17,8 +18,9 @@ enum TSilentExitCode : int {
     ecNoRights = 5,        // no Administrator or Power User rights
     ecDamaged = 6,         // damaged setup or uninstall data, or a configuration in error
     ecNotEnoughSpace = 7,  // the destination drive is short of space
-    ecInstallFailed = 8,   // the install run failed: a file or folder could not be written
+    ecInstallFailed = 8,   // the install run failed while writing and undid what it wrote
     ecNewerInstalled = 9,  // a newer release of this major version is installed; /DOWNGRADE=1 replaces it
+    ecNotRestored = 11,    // the install run failed and could not undo everything it wrote
     // The values that deployment tools know from Windows Installer.
     ecUserCancelled = 1602,  // the user cancelled the wizard
     ecInProgress = 1618,     // another installation or uninstallation of the product runs
@@ -40,6 +42,9 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line);
 // The exit code of an install run that failed with E: short of space,
 // damaged setup data, or a failure while writing.
 int InstallFailureCode(const std::exception& E);
+// What the user is told of an installation that was undone: restored, or
+// what stays, and the cause.
+std::string InstallFailureText(const EInstallUndone& E);
 
 // Installs with the wizard's starting answers and those of Line.
 int RunSilentInstall(const TCommandLine& Line);

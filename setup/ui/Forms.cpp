@@ -702,7 +702,7 @@ bool IsUserInput(UINT Message)
            (Message >= WM_NCMOUSEMOVE && Message <= WM_NCXBUTTONDBLCLK) || Message == WM_SYSCOMMAND;
 }
 
-void HandleWaitingMessages(bool DropInput)
+void HandleWaitingMessages(bool DropInput, HWND Stop = nullptr)
 {
     MSG Message;
     while (PeekMessageA(&Message, nullptr, 0, 0, PM_REMOVE)) {
@@ -710,7 +710,7 @@ void HandleWaitingMessages(bool DropInput)
             PostQuitMessage(static_cast<int>(Message.wParam));
             return;
         }
-        if (DropInput && IsUserInput(Message.message))
+        if (DropInput && IsUserInput(Message.message) && !(Stop && Message.hwnd == Stop))
             continue;
         TranslateMessage(&Message);
         DispatchMessageA(&Message);
@@ -724,24 +724,24 @@ void ProcessMessages()
     HandleWaitingMessages(false);
 }
 
-void ProcessMessagesDroppingInput()
+void ProcessMessagesDroppingInput(HWND Stop)
 {
-    HandleWaitingMessages(true);
+    HandleWaitingMessages(true, Stop);
 }
 
-void PauseDroppingInput(DWORD Ms)
+void PauseDroppingInput(DWORD Ms, HWND Stop)
 {
     const DWORD Start = GetTickCount();
     for (DWORD Passed = 0; Passed < Ms; Passed = GetTickCount() - Start) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, Ms - Passed, QS_ALLINPUT);
-        ProcessMessagesDroppingInput();
+        ProcessMessagesDroppingInput(Stop);
     }
 }
 
-void TAnsweringPoll::Poll()
+void TAnsweringPoll::Poll(HWND Stop)
 {
     if (!Due())
         return;
     FLast = GetTickCount();
-    ProcessMessagesDroppingInput();
+    ProcessMessagesDroppingInput(Stop);
 }

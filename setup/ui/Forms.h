@@ -241,12 +241,13 @@ void ApplyFontFace(TForm& Window, const std::string& Name, int Size);
 void RunMessageLoop(TForm& MainForm);
 // Handles the window messages that are waiting, once.
 void ProcessMessages();
-// For a window busy with work it lets nobody interrupt: handles the waiting
-// messages (painting, timers, what other programs send) and drops the user's
-// keys, clicks and system commands, which must not act on it now or later.
-void ProcessMessagesDroppingInput();
+// For a window busy with work: handles the waiting messages (painting,
+// timers, what other programs send) and drops the user's keys, clicks and
+// system commands, which must not act on it now or later, but those meant
+// for Stop (a control that stops the work; null: none).
+void ProcessMessagesDroppingInput(HWND Stop = nullptr);
 // Waits Ms milliseconds, handling messages as ProcessMessagesDroppingInput.
-void PauseDroppingInput(DWORD Ms);
+void PauseDroppingInput(DWORD Ms, HWND Stop = nullptr);
 // Called as often as the work allows, handles messages as
 // ProcessMessagesDroppingInput at most every 50 ms, which keeps the window
 // answering at a cost too small to measure.
@@ -254,7 +255,7 @@ class TAnsweringPoll {
 public:
     // Whether Poll would handle messages now.
     bool Due() const { return GetTickCount() - FLast >= 50; }
-    void Poll();
+    void Poll(HWND Stop = nullptr);
 
 private:
     DWORD FLast = GetTickCount();

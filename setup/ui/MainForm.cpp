@@ -349,7 +349,7 @@ void TMainForm::ShowPage(int Index)
     Notebook->SetPageIndex(Index);
 
     BackButton->SetEnabled(Index > pgWelcome);
-    CancelButton->SetEnabled(Index != pgCopy);
+    CancelButton->SetEnabled(true);
     BackButton->SetVisible(Index < pgCopy);
     NextButton->SetVisible(Index != pgCopy);
     CancelButton->SetVisible(Index < pgReady);
@@ -389,8 +389,19 @@ void TMainForm::Install()
     ProcessMessages();
     try {
         TInstallLog Log;
+        FCopying = true;
         RunInstall(*Model, *this, Log);
+        FCopying = false;
+    } catch (const EInstallUndone& E) {
+        FCopying = false;
+        ExitCode = InstallFailureCode(E);
+        // A cancel was asked for, and needs no box.
+        if (!FPassive && E.Code != ecUserCancelled)
+            ShowException(InstallFailureText(E), Application().Title(), Handle());
+        Application().Terminate();
+        return;
     } catch (const std::exception& E) {
+        FCopying = false;
         ExitCode = InstallFailureCode(E);
         if (!FPassive)
             ShowException(ExitCode == ecNotEnoughSpace ? LoadResString(SNotEnoughSpace) : E.what(),
@@ -419,10 +430,11 @@ void TMainForm::SetStatus(const std::string& Text)
     UpdateWindow(CopyStatusLabel->Handle());
     // Each status stays on the screen long enough to be read before the run
     // goes on and the next replaces it.
-    PauseDroppingInput(500);
+    PauseDroppingInput(500, FCopying ? CancelButton->Handle() : nullptr);
 }
 
 void TMainForm::KeepAnswering()
 {
-    FAnswering.Poll();
+    // Only Cancel acts while the files are copied.
+    FAnswering.Poll(CancelButton->Handle());
 }

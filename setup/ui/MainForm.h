@@ -30,6 +30,7 @@ public:
     void SetProgress(int Percent) override;
     void SetStatus(const std::string& Text) override;
     void KeepAnswering() override;
+    bool CancelRequested() const override { return FCancelRequested; }
 
     // Page navigation and validation.
     int NextShownPage(int From, int Direction) const;
@@ -159,5 +160,7 @@ private:
     std::unique_ptr<TInstallLock> FLock;  // held while the wizard is open
     const TCommandLine* FPassive;
     bool FInstallStarted = false;
+    bool FCopying = false;          // the install run is under way
+    bool FCancelRequested = false;  // the user asked to stop it, and to undo it
     TAnsweringPoll FAnswering;
 };

@@ -20,7 +20,8 @@ bool TMainForm::ShowMessage(int Id, TMessageText Variables, const std::string& A
     case SDifferentFolderConfirm:
     case SOtherProductConfirm:
     case SOverwriteConfirm:
-    case SCancelSetupConfirm: Type = TMsgDlgType::Confirmation; break;
+    case SCancelSetupConfirm:
+    case SCancelCopyConfirm: Type = TMsgDlgType::Confirmation; break;
     }
     std::string Text = LoadResString(Id);
     if (Variables == TMessageText::Expanded)
@@ -174,7 +175,11 @@ bool TMainForm::CloseQuery()
     if (!Model)
         return true;
     switch (CurrentPage()) {
-    case pgCopy: return false;
+    case pgCopy:
+        // The run stops where it is and undoes what it wrote.
+        if (FCopying && !FCancelRequested && ShowMessage(SCancelCopyConfirm, TMessageText::AsWritten))
+            FCancelRequested = true;
+        return false;
     case pgReady: return true;
     default:
         if (!ShowMessage(SCancelSetupConfirm, TMessageText::Expanded))

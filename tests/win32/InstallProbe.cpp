@@ -45,6 +45,11 @@ int InstallWithoutAsking(int argc, char** argv)
         for (const std::string& Line : Log.Lines())
             std::printf("log %s\n", Line.c_str());
         return 0;
+    } catch (const EInstallUndone& E) {
+        std::printf("error %s: %s\n", E.CauseClass.c_str(), E.Message.c_str());
+        for (const std::string& Item : E.NotRestored)
+            std::printf("not restored %s\n", Item.c_str());
+        return 1;
     } catch (const Exception& E) {
         // Worded as the wizard words it.
         const bool ShortOfSpace = dynamic_cast<const ENotEnoughSpace*>(&E) != nullptr;

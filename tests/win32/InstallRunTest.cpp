@@ -13,6 +13,7 @@
 #include "config/InstallPlan.h"
 #include "data/UninstallData.h"
 #include "run/InstallRun.h"
+#include "run/SilentRun.h"
 #include "run/UninstallRun.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,20 @@ protected:
         M.DigiPluginFolder = Dest + "Digi";
         M.SelectedShortcuts = 3;
         M.OwnerName = "Ann Example";
+    }
+
+    // The run fails on a file it cannot create and undoes all it wrote.
+    void ExpectUndoneAfterCreateError(TTestInstaller& M)
+    {
+        TRecorder Progress;
+        try {
+            RunInstall(M, Progress, Log);
+            FAIL() << "installed";
+        } catch (const EInstallUndone& E) {
+            EXPECT_EQ(E.CauseClass, "EFCreateError");
+            EXPECT_EQ(E.Code, ecInstallFailed);
+            EXPECT_EQ(E.NotRestored, TLogLines{});
+        }
     }
 
     std::string Dest;
@@ -222,7 +237,32 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
 }
 
-TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller)
+// Every file below Folder with its content, "name=content", folders as "name\\".
+std::vector<std::string> Tree(const std::string& Folder)
+{
+    std::vector<std::string> Items;
+    WIN32_FIND_DATAA Found;
+    const HANDLE Find = FindFirstFileA((Folder + "*").c_str(), &Found);
+    if (Find == INVALID_HANDLE_VALUE)
+        return Items;
+    do {
+        const std::string Name = Found.cFileName;
+        if (Name == "." || Name == "..")
+            continue;
+        if (Found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            Items.push_back(Name + "\\");
+            for (const std::string& Inner : Tree(Folder + Name + "\\"))
+                Items.push_back(Name + "\\" + Inner);
+        } else {
+            Items.push_back(Name + "=" + ReadFileText(Folder + Name));
+        }
+    } while (FindNextFileA(Find, &Found));
+    FindClose(Find);
+    std::sort(Items.begin(), Items.end());
+    return Items;
+}
+
+TEST_F(InstallRunTest, FailureWhileCopyingUndoesWhatTheRunWrote)
 {
     Pack(ProductIni);
     TTestInstaller M;
@@ -230,13 +270,47 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     M.Vst3PluginFolder = Dest + "Blocked\\Vst3";
     CreateDirectoryA(Dest.c_str(), nullptr);
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
-    TRecorder Progress;
-    EXPECT_THROW(RunInstall(M, Progress, Log), EFCreateError);
-    EXPECT_TRUE(PathExists(Dest + "Vst\\Echo.dll"));
-    EXPECT_FALSE(PathExists(Dest + "Uninst.exe"));
+    ExpectUndoneAfterCreateError(M);
+    EXPECT_EQ(Tree(Dest), (std::vector<std::string>{"Blocked=a file where a folder should be"}));
+    EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, "Software\\Brindle Test"));
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Brindle Test"));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
                        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Brindle Echo 2.01",
                        "DisplayName").first, 0u);
+}
+
+// The last step that can fail is the uninstaller: all before it is undone,
+// an upgrade's replaced files byte for byte, its values and links too.
+TEST_F(InstallRunTest, FailureAtTheUninstallerRestoresTheEarlierInstallation)
+{
+    Pack(ProductIni);
+    CreateDirectoryA(Dest.c_str(), nullptr);
+    CreateDirectoryA((Dest + "Vst").c_str(), nullptr);
+    WriteFileBytes(Dest + "Vst\\Echo.dll", "the earlier release's");
+    WriteFileBytes(Dest + "Uninst.exe", "the earlier uninstaller");
+    const std::string Link = GetSpecialFolder(sfPrograms) + "\\Old name.lnk";
+    CreateShellLink(Link, Dest + "Readme.txt");
+    const std::string Key = "Software\\Brindle Test\\Echo\\2.0";
+    SetRegString(HKEY_LOCAL_MACHINE, Key, "Location", "the earlier folder");
+    SetRegString(HKEY_LOCAL_MACHINE, Key, "Kept", "not the installation's");
+    const std::vector<std::string> Before = Tree(Dest);
+    const HANDLE Held = CreateFileA((Dest + "Uninst.exe").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(Held, INVALID_HANDLE_VALUE);
+
+    TTestInstaller M;
+    Prepare(M);
+    ExpectUndoneAfterCreateError(M);
+    CloseHandle(Held);
+    EXPECT_EQ(Tree(Dest), Before);
+    using V = std::pair<DWORD, std::string>;
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Key, "Location"), V(REG_SZ, "the earlier folder"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Key, "Kept"), V(REG_SZ, "not the installation's"));
+    EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE, Key, "VersionString").first, 0u);
+    EXPECT_FALSE(RegKeyExists(HKEY_CURRENT_USER, "Software\\Brindle Test"));
+    EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
+    for (TSpecialFolder F : {sfPrograms, sfDesktop})
+        for (const char* Name : {"\\Brindle Echo Readme.lnk", "\\Readme.lnk"})
+            EXPECT_FALSE(PathExists(GetSpecialFolder(F) + Name)) << Name;
 }
 
 TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)

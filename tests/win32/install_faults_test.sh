@@ -2,9 +2,9 @@
 # Installs over an earlier installation with Setup's twin while something goes
 # wrong: hostile or damaged setup data, a file held open or read-only, a
 # destination that cannot be created, a full disk. Every case must end with
-# its error and exit code 1, write nothing outside the destination, and keep
-# what was there before (the earlier Uninst.exe too): each file either as it was
-# or complete in its new version, and the registry as it was.
+# its error and exit code 1, write nothing outside the destination, and leave
+# the files and the registry exactly as they were (the earlier Uninst.exe
+# too): what a failed run wrote is undone.
 # The full disk is a small tmpfs mounted as a drive letter, the read-only file
 # also immutable (root writes read-only files): where the machine allows
 # neither, that case is skipped and the script ends with 77 after the others.
@@ -26,10 +26,14 @@ fresh "$T"
 skip() { echo "SKIP: $*"; skipped=1; }
 Uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# snapshot DIR: the checksums of every file below DIR. The product's keys are
-# taken once, after the earlier installation: no case may change them.
+# snapshot DIR: every file and folder below DIR, with the files' checksums.
+# The product's keys are taken once, after the earlier installation: no case
+# may change them.
+tree() {
+  (cd "$1" && find . -mindepth 1 -type d | sort && find . -type f -print0 | sort -z | xargs -0 -r md5sum)
+}
 snapshot() {
-  (cd "$1" && find . -type f -print0 | sort -z | xargs -0 -r md5sum) > "$T/files.before"
+  tree "$1" > "$T/files.before"
 }
 printf '@reg query "%s" /s\r\n' 'HKLM\Software\Brindle Faults' 'HKCU\Software\Brindle Faults' \
   "$Uninstall\\Brindle Faults 2.01" > "$T/registry.bat"
@@ -39,16 +43,12 @@ printf '@reg delete "%s" /f\r\n' 'HKLM\Software\Brindle Faults' 'HKCU\Software\B
 registry() {  # one process for the three keys: Wine starts are slow
   "$WINE_RUN" cmd /c "$(win "$T/registry.bat")" 2>/dev/null | tr -d '\r' || true
 }
-# kept CASE DIR NEWDIR: every file of the snapshot is as it was, or is the
-# complete file of the same name in NEWDIR; the registry is as it was.
+# kept CASE DIR: every file and folder below DIR is as it was, none is new
+# (a failed run undoes what it wrote), and the registry is as it was.
 kept() {
-  while read -r sum name; do
-    [ -f "$2/$name" ] || fail "$1: $name was lost"
-    now=$(md5sum < "$2/$name" | cut -d' ' -f1)
-    [ "$now" = "$sum" ] && continue
-    [ -f "$3/$name" ] && [ "$now" = "$(md5sum < "$3/$name" | cut -d' ' -f1)" ] \
-      || fail "$1: $name was damaged"
-  done < "$T/files.before"
+  tree "$2" > "$T/files.now"
+  cmp -s "$T/files.before" "$T/files.now" \
+    || { diff "$T/files.before" "$T/files.now" >&2; fail "$1: the files changed"; }
   registry >"$T/registry.now"
   cmp -s "$T/registry.now" "$T/registry.before" \
     || { diff "$T/registry.before" "$T/registry.now" >&2; fail "$1: the registry changed"; }
@@ -104,13 +104,9 @@ done < "$T/cases.txt"
 
 # The earlier installation: version 2.01 of the sound product, installed for
 # real, then given the older content an earlier version would have, and a
-# note of the user's. NEW holds the files as the new version writes them.
+# note of the user's.
 Base=$T/Programs
 Dest=$Base/Echo
-New=$T/new
-mkdir -p "$New/Echo"
-printf 'new readme' > "$New/Echo/Readme.txt"
-printf 'new data' > "$New/Echo/Data.bin"
 mkdir -p "$Base"
 install earlier "$T/Sound.exe" "$Dest"
 printf 'old readme' > "$Dest/Readme.txt"
@@ -131,7 +127,7 @@ while IFS='|' read -r kind name class message; do
   earlier
   snapshot "$Base"
   install "$label" "$T/Case$n.exe" "$Dest" "$class" "$message"
-  kept "$label" "$Base" "$New"
+  kept "$label" "$Base"
   # Out of the destination, relative (T), on drive C: or at the root of Z:.
   escaped=$(find "$T" "$PREFIX/drive_c" -name Escaped.txt; ls /Escaped.txt 2>/dev/null || true)
   [ -z "$escaped" ] || fail "$label: written outside the destination: $escaped"
@@ -147,7 +143,7 @@ for setup in Flipped Truncated; do
   earlier
   snapshot "$Base"
   install "$setup" "$T/$setup.exe" "$Dest" ESetupError "$Corrupted"
-  kept "$setup" "$Base" "$New"
+  kept "$setup" "$Base"
 done
 
 # A file of the earlier version that cannot be replaced: read-only, or open in
@@ -180,7 +176,7 @@ if chattr +i "$Dest/Data.bin" 2>/dev/null; then
   install read-only "$T/Sound.exe" "$Dest" EFCreateError "Cannot create file \"$(win "$Dest/Data.bin" | sed 's/\\/\\\\/g')\""
   chattr -i "$Dest/Data.bin"
   immutable=
-  kept read-only "$Base" "$New"
+  kept read-only "$Base"
 else
   skip "read-only: cannot set the immutable flag here"
 fi
@@ -190,14 +186,14 @@ snapshot "$Base"
 hold "$Dest/Data.bin"
 install held "$T/Sound.exe" "$Dest" EFCreateError "Cannot create file \"$(win "$Dest/Data.bin" | sed 's/\\/\\\\/g')\""
 release
-kept held "$Base" "$New"
+kept held "$Base"
 
 earlier
 snapshot "$Base"
 hold "$Dest/Uninst.exe"
 install held-uninstaller "$T/Sound.exe" "$Dest" EFCreateError "Cannot create file \"$(win "$Dest/Uninst.exe" | sed 's/\\/\\\\/g')\""
 release
-kept held-uninstaller "$Base" "$New"
+kept held-uninstaller "$Base"
 
 # Destinations that cannot be created: below a file, and on a drive that does
 # not exist. Nothing may appear beside them.
@@ -206,7 +202,7 @@ printf 'a file' > "$T/blocked/Blocker"
 earlier
 snapshot "$T/blocked"
 install below-a-file "$T/Sound.exe" "$T/blocked/Blocker/Echo" EFCreateError "Cannot create file"
-kept below-a-file "$T/blocked" "$New"
+kept below-a-file "$T/blocked"
 [ "$(ls "$T/blocked")" = Blocker ] || fail "below-a-file: wrote beside the file"
 free_letter() {
   for l in w v u t s r q p o n m l k j i h g f e; do
@@ -217,7 +213,7 @@ free_letter() {
 missing=$(free_letter)
 snapshot "$Base"
 install missing-drive "$T/Sound.exe" "$missing\\Echo" ESetupError "There is not enough space on the destination drive"
-kept missing-drive "$Base" "$New"
+kept missing-drive "$Base"
 
 # A full disk in the middle of the components: a 2 MiB drive that holds an
 # earlier Zeta.dat and a note of the user's. The space check counts bytes,
@@ -232,7 +228,7 @@ if mount -t tmpfs -o size=2m faults "$Drive" 2>"$T/mount.txt"; then
   head -c 65536 /dev/urandom > "$Drive/Echo/Zeta.dat"
   printf 'mine' > "$Drive/Echo/Notes.txt"
   P=$T/full
-  mkdir -p "$P/Main/Docs" "$T/full-new/Echo"
+  mkdir -p "$P/Main/Docs"
   printf '[Setup]\r\nProductName=Brindle Faults\r\nRegistryRoot=Software\\Brindle Faults\\Echo\r\n' > "$P/Setup.ini"
   printf 'DefaultFolder=Echo\r\n[Components]\r\nMain=$ProgramFolder\r\n' >> "$P/Setup.ini"
   printf 'Licence\r\n' > "$P/Setup.lic"
@@ -243,14 +239,12 @@ if mount -t tmpfs -o size=2m faults "$Drive" 2>"$T/mount.txt"; then
   i=0
   while [ $i -lt $count ]; do printf x > "$P/Main/Docs/$i.txt"; i=$((i + 1)); done
   head -c $zeta /dev/urandom > "$P/Main/Zeta.dat"
-  cp "$P/Main/Zeta.dat" "$T/full-new/Echo/"
   "$MKSETUP" build "$P" -o "$T/Full.exe" --stub "$PROBE" --version 2.01 --no-picture >/dev/null
   "$MKSETUP" list "$T/Full.exe" | grep -n 'Zeta.dat\|Docs' | head -n 2 > "$T/full-order.txt"
   head -n 1 "$T/full-order.txt" | grep -q Docs || fail "disk full: Zeta.dat is not packed after Docs"
   snapshot "$Drive"
   install disk-full "$T/Full.exe" "$Letter\\Echo" '\(EWriteError\|EFCreateError\)' .
-  kept disk-full "$Drive" "$T/full-new"
-  [ "$(ls "$Drive/Echo/Docs" | wc -l)" = $count ] || fail "disk full: the disk filled before Zeta.dat"
+  kept disk-full "$Drive"
   [ ! -e "$Drive/Echo/Uninst.exe" ] || fail "disk full: Uninst.exe written"
 else
   Drive=
