@@ -16,13 +16,24 @@ namespace {
 
 }  // namespace
 
-TReplacingFile::TReplacingFile(const std::string& Target) : FTarget(Target)
+namespace {
+
+// Target created anew, for writing; null when it exists or cannot be made
+// (the system's error says which).
+HANDLE CreateNew(const std::string& Target)
+{
+    const HANDLE New = CreateFileA(Target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return New == INVALID_HANDLE_VALUE ? nullptr : New;
+}
+
+}  // namespace
+
+TReplacingFile::TReplacingFile(const std::string& Target, bool KeepReplaced) : FTarget(Target)
 {
     // Most files are new: creating them outright spares a lookup of the
     // name, which costs a folder scan under Wine.
-    const HANDLE New = CreateFileA(Target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (New != INVALID_HANDLE_VALUE) {
+    if (const HANDLE New = CreateNew(Target)) {
         FStream = std::make_unique<TFileStream>(Target, reinterpret_cast<intptr_t>(New));
         FNew = true;
         return;
@@ -37,6 +48,22 @@ TReplacingFile::TReplacingFile(const std::string& Target) : FTarget(Target)
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!Probe.Valid())
             ThrowCreateError(Target, GetLastError());
+    }
+    // Set aside, the earlier file needs no temporary name: the new one is
+    // written in its place, and the two renames cost less than one.
+    if (KeepReplaced) {
+        FAside = SetAside(Target);
+        if (FAside.empty())
+            ThrowCreateError(Target, GetLastError());
+        const HANDLE New = CreateNew(Target);
+        if (!New) {
+            const DWORD CreateError = GetLastError();
+            MoveFileA(FAside.c_str(), Target.c_str());
+            ThrowCreateError(Target, CreateError);
+        }
+        FStream = std::make_unique<TFileStream>(Target, reinterpret_cast<intptr_t>(New));
+        FNew = true;
+        return;
     }
     // Beside the target, so that the final move stays on its drive. Where
     // no name can be made the file fails: written in place, a failed write
@@ -64,30 +91,22 @@ TReplacingFile::~TReplacingFile()
         DeleteFileA(FTemporary.c_str());
     else if (FNew)
         DeleteFileA(FTarget.c_str());
+    if (FNew && !FAside.empty())
+        MoveFileA(FAside.c_str(), FTarget.c_str());
 }
 
-std::string TReplacingFile::Commit(bool KeepReplaced)
+std::string TReplacingFile::Commit()
 {
     FStream.reset();
     FNew = false;
-    if (FTemporary.empty())
-        return std::string();
-    std::string Kept;
-    if (KeepReplaced) {
-        Kept = SetAside(FTarget);
-        if (Kept.empty())
-            ThrowCreateError(FTarget, GetLastError());
-        if (!MoveFileA(FTemporary.c_str(), FTarget.c_str())) {
+    if (!FTemporary.empty()) {
+        if (!MoveFileExA(FTemporary.c_str(), FTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
             const DWORD Error = GetLastError();
-            MoveFileA(Kept.c_str(), FTarget.c_str());
             ThrowCreateError(FTarget, Error);
         }
-    } else if (!MoveFileExA(FTemporary.c_str(), FTarget.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        const DWORD Error = GetLastError();
-        ThrowCreateError(FTarget, Error);
+        FTemporary.clear();
     }
-    FTemporary.clear();
-    return Kept;
+    return std::move(FAside);
 }
 
 std::string SetAside(const std::string& Path, const std::string& Folder)

@@ -14,23 +14,26 @@ public:
     // Fails with the file-creation error of Target when it exists and cannot
     // be replaced (read-only, open without sharing in another program, or in
     // a folder whose path leaves no room for a temporary name beside it).
-    explicit TReplacingFile(const std::string& Target);
+    // KeepReplaced: an existing Target is set aside at once (a rename, see
+    // SetAside) and the new file written in its place; without Commit the
+    // earlier file is put back.
+    explicit TReplacingFile(const std::string& Target, bool KeepReplaced = false);
     // Without Commit: the new content is discarded, the earlier file kept.
     ~TReplacingFile();
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
 
     TFileStream& Stream() { return *FStream; }
-    // Closes the new file and puts it in Target's place. KeepReplaced: the
-    // earlier file is not deleted but renamed beside it (a rename, not a
-    // copy), so that it can be put back; returns that name, or empty when
-    // Target is new.
-    std::string Commit(bool KeepReplaced = false);
+    // Closes the new file and puts it in Target's place. Returns the name
+    // that the earlier file was set aside under (KeepReplaced), which the
+    // caller then owns, or empty.
+    std::string Commit();
 
 private:
     std::string FTarget;
     std::string FTemporary;  // empty: written in place
-    bool FNew = false;       // Target did not exist
+    bool FNew = false;       // Target did not exist, or was set aside
+    std::string FAside;      // where the earlier Target was set aside
     std::unique_ptr<TFileStream> FStream;
 };
 

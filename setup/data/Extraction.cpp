@@ -244,12 +244,12 @@ private:
                 try {
                     if (!Piece.Text.empty()) {
                         Path = Piece.Text;
-                        File = Piece.File ? std::move(Piece.File) : std::make_unique<TReplacingFile>(Path);
+                        File = Piece.File ? std::move(Piece.File) : std::make_unique<TReplacingFile>(Path, FKeep);
                     }
                     File->Stream().WriteBuffer(B.Data.get() + Piece.Offset, Piece.Count);
                     if (Piece.Kind == TPiece::Last) {
                         SetFileDate(File->Stream(), Piece.Date);
-                        std::string Aside = File->Commit(FKeep);
+                        std::string Aside = File->Commit();
                         File.reset();
                         InterlockedDecrement(&FBacklog);
                         TLock Lock(FSection);
@@ -323,7 +323,9 @@ public:
         // After a write error the rest would only be inflated to be dropped.
         if (FWriter.Failed())
             Finish();
-        FWriter.BeginFile(FWriter.Behind() ? std::make_unique<TReplacingFile>(Target) : nullptr, Target, FDate);
+        FWriter.BeginFile(
+            FWriter.Behind() ? std::make_unique<TReplacingFile>(Target, FOptions.KeepReplaced != nullptr) : nullptr,
+            Target, FDate);
         FInflater.Inflate(Stream, Entry.Header.DataLength, Entry.Header.Size, FWriter);
         FWriter.EndFile();
     }
