@@ -111,12 +111,10 @@ std::string TReplacingFile::Commit()
 
 std::string SetAside(const std::string& Path, const std::string& Folder)
 {
-    const std::string Item = RemoveBackslash(Path);
-    const std::string Base =
-        (Folder.empty() ? Item : AddBackslash(Folder) + ExtractFileName(Item)) + ".~setup";
+    const std::string Base = (Folder.empty() ? Path : AddBackslash(Folder) + ExtractFileName(Path)) + ".~setup";
     for (int Number = 1; Number < 1000; ++Number) {
         const std::string Aside = Base + std::to_string(Number);
-        if (MoveFileA(Item.c_str(), Aside.c_str()))
+        if (MoveFileA(Path.c_str(), Aside.c_str()))
             return Aside;
         const DWORD Error = GetLastError();
         if (Error != ERROR_ALREADY_EXISTS && Error != ERROR_FILE_EXISTS)

@@ -37,7 +37,7 @@ private:
     std::unique_ptr<TFileStream> FStream;
 };
 
-// Renames the file or folder Path to a free name in Folder (empty: beside
-// it) on its drive, "Name.~setupN": removed in a way that can be undone.
+// Renames the file Path to a free name in Folder (empty: beside it) on its
+// drive, "Name.~setupN": removed in a way that can be undone.
 // Returns the new name, or empty with the system's error when it cannot.
 std::string SetAside(const std::string& Path, const std::string& Folder = std::string());

@@ -1,6 +1,5 @@
 #include "run/InstallJournal.h"
 
-#include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
 #include "common/PathUtils.h"
 #include "common/Registry.h"
@@ -10,24 +9,6 @@ namespace {
 bool KeyExists(HKEY Root, const std::string& Key)
 {
     return TRegistry(Root).OpenKeyReadOnly(Key);
-}
-
-// Removes a folder set aside with everything in it.
-bool DeleteTree(const std::string& Folder)
-{
-    const std::string Prefix = AddBackslash(Folder);
-    TFileEnumerator Items(Prefix + "*", faAnyFile);
-    while (Items.Next()) {
-        const std::string Name = Items.Name();
-        if (Name == "." || Name == "..")
-            continue;
-        const std::string Item = Prefix + Name;
-        if (Items.HasAttribute(faDirectory))
-            DeleteTree(Item);
-        else
-            DeleteFileA(Item.c_str());
-    }
-    return RemoveDirectoryA(Folder.c_str()) != 0;
 }
 
 // Whether the call that just failed found nothing to undo.
@@ -108,13 +89,11 @@ bool TInstallJournal::Undo(const TUndo& Step) const
         return RemoveDirectoryA(Step.Path.c_str()) || AlreadyGone();
     case TKind::CreateFolder:
         return CreateDirectoryA(Step.Path.c_str(), nullptr) || DirectoryExists(Step.Path);
-    case TKind::PutBack: {
-        // What the run wrote in its place goes first.
-        const std::string Path = RemoveBackslash(Step.Path);
-        if (!DeleteFileA(Path.c_str()) && !AlreadyGone())
-            RemoveDirectoryA(Path.c_str());
-        return MoveFileA(Step.Aside.c_str(), Path.c_str()) != 0;
-    }
+    case TKind::PutBack:
+        // What the run wrote in its place goes first; a folder made there
+        // went with its own, later, step.
+        DeleteFileA(Step.Path.c_str());
+        return MoveFileA(Step.Aside.c_str(), Step.Path.c_str()) != 0;
     case TKind::RestoreValue:
     case TKind::DeleteValue: {
         HKEY Opened;
@@ -150,8 +129,7 @@ void TInstallJournal::Commit()
     for (const TUndo& Step : FSteps) {
         if (Step.Kind != TKind::PutBack)
             continue;
-        const bool Deleted = DirectoryExists(Step.Aside) ? DeleteTree(Step.Aside) : DeleteFileA(Step.Aside.c_str()) != 0;
-        if (!Deleted)
+        if (!DeleteFileA(Step.Aside.c_str()))
             MoveFileExA(Step.Aside.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     }
     FSteps.clear();

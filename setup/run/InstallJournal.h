@@ -21,7 +21,7 @@ public:
     // What the log's lines from From on created: folders ('D', 'T') and
     // files ('F'), each new or replacing one that Kept lists, in order.
     void TakeLog(const TLogLines& Lines, size_t From, const std::vector<TKeptFile>& Kept);
-    // The file or folder Path was set aside under the name Aside.
+    // The file Path was set aside under the name Aside.
     void SetAside(const std::string& Path, const std::string& Aside);
     // The empty folder Path was removed.
     void FolderRemoved(const std::string& Path);
