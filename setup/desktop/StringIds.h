@@ -23,3 +23,12 @@
 #define SNoUninstallerName 65267
 #define SInstallInProgress 65268
 #define SDowngradeConfirm 65269
+#define SFileInUse 65270
+#define SFileInUseByAnother 65271
+#define SFileNotWritable 65272
+#define SFolderNotWritable 65273
+#define SInstallBlockedRetry 65274
+#define SInstallBlocked 65275
+#define SUninstallBlockedRetry 65276
+#define SUninstallBlocked 65277
+#define SUninstallAtRestart 65278

@@ -1,8 +1,10 @@
 #include "UninstallRun.h"
 
 #include "InstallLock.h"
+#include "RestartRemoval.h"
 #include "SelfDeleteBatch.h"
 #include "SilentLog.h"
+#include "UninstallCheck.h"
 
 #include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
@@ -112,8 +114,12 @@ void TSetupUninstaller::Run(HWND Owner)
     if (MessageDlg(FormatWith(LoadResString(SUninstallConfirm), Shown), TMsgDlgType::Confirmation,
                    Owner) != TModalResult::Yes)
         return;
+    TUninstallBlockedBox Held(Owner, ProductName);
+    if (!WaitUntilNotHeld(Uninstaller->FilesToRemove(), Held))
+        return;
     if (Uninstaller->Uninstall())
-        MessageDlg(LoadResString(SUninstallComplete), TMsgDlgType::Information, Owner);
+        MessageDlg(LoadResString(Uninstaller->RestartNeeded ? SUninstallAtRestart : SUninstallComplete),
+                   TMsgDlgType::Information, Owner);
     else
         MessageDlg(FormatWith(LoadResString(SUninstallIncomplete), ProductName),
                    TMsgDlgType::Information, Owner);
@@ -128,10 +134,21 @@ TUninstaller::TUninstaller()
     ExtraData = std::move(Record.ExtraData);
 }
 
+TLogLines TUninstaller::FilesToRemove() const
+{
+    const TReplayScope Scope = MachineScope();
+    TLogLines Files;
+    for (const std::string& Line : Log)
+        if (ReplayAction(Line, Scope) == TReplayAction::RemoveFile)
+            Files.push_back(Line.substr(1));
+    return Files;
+}
+
 bool TUninstaller::Uninstall()
 {
     Failed = false;
     Notes.clear();
+    TRestartRemoval AtRestart;
     const TReplayScope Scope = MachineScope();
     // What is gone already (deleted by hand, by another uninstaller, or by
     // an earlier line: a bundle logs a file once per pass) counts as
@@ -159,7 +176,12 @@ bool TUninstaller::Uninstall()
         default:
             break;
         }
-        if (!Gone) {
+        // What cannot go now goes when Windows restarts: a file, then its
+        // folders once they hold nothing else.
+        if (!Gone && ((Action == TReplayAction::RemoveFile && AtRestart.AddFile(Path)) ||
+                      (Action == TReplayAction::RemoveFolder && AtRestart.AddFolder(Path)))) {
+            AddNote(Notes, "Removed when Windows restarts: ", *Line);
+        } else if (!Gone) {
             Failed = true;
             AddNote(Notes, Action == TReplayAction::Refuse ? "Passed over: " : "Not removed: ", *Line);
         } else if (Action == TReplayAction::KeepFile || Action == TReplayAction::KeepFolder) {
@@ -168,6 +190,7 @@ bool TUninstaller::Uninstall()
             AddNote(Notes, "Removed: ", *Line);
         }
     }
+    RestartNeeded = AtRestart.Any();
     return !Failed;
 }
 

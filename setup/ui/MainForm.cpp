@@ -6,6 +6,7 @@
 #include "desktop/MessageDialog.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
+#include "run/MachineTargets.h"
 #include "run/SilentRun.h"
 #include "ui/UIFont.h"
 #include "ui/WindowsJpeg.h"
@@ -389,10 +390,11 @@ void TMainForm::Install()
     ProcessMessages();
     try {
         TInstallLog Log;
-        RunInstall(*Model, *this, Log);
+        RunInstall(*Model, *this, Log, this);
     } catch (const std::exception& E) {
         ExitCode = InstallFailureCode(E);
-        if (!FPassive)
+        // Files blocked: the user chose Cancel in their box.
+        if (!FPassive && ExitCode != ecFilesInUse)
             ShowException(ExitCode == ecNotEnoughSpace ? LoadResString(SNotEnoughSpace) : E.what(),
                           Application().Title(), Handle());
         Application().Terminate();
@@ -420,6 +422,11 @@ void TMainForm::SetStatus(const std::string& Text)
     // Each status stays on the screen long enough to be read before the run
     // goes on and the next replaces it.
     PauseDroppingInput(500);
+}
+
+bool TMainForm::RetryBlocked(const std::vector<TBlockedTarget>& Blocked)
+{
+    return !FPassive && AskRetryBlocked(Blocked, LoadResString(SInstallBlockedRetry), Handle());
 }
 
 void TMainForm::KeepAnswering()

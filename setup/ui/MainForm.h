@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class TMainForm : public TForm, public IInstallProgress, private TClickListener {
+class TMainForm : public TForm, public IInstallProgress, public IBlockedQuestion, private TClickListener {
 public:
     // Builds the window and the model; when the model cannot be built the
     // error is shown and the application told to terminate. With
@@ -30,6 +30,9 @@ public:
     void SetProgress(int Percent) override;
     void SetStatus(const std::string& Text) override;
     void KeepAnswering() override;
+    // A box names the files and programs and offers Retry and Cancel;
+    // the passive wizard asks nothing and ends.
+    bool RetryBlocked(const std::vector<TBlockedTarget>& Blocked) override;
 
     // Page navigation and validation.
     int NextShownPage(int From, int Direction) const;

@@ -126,7 +126,7 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
 
     // Within the copy step the bar moves with the bytes of each file, the
     // file kept by NoOverwrite included.
@@ -190,7 +190,7 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     M.VstPluginInstall = false;
     M.SelectedShortcuts = 0;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     EXPECT_FALSE(PathExists(Dest + "Vst"));
     EXPECT_TRUE(PathExists(Dest + "Vst3\\Echo.vst3"));
     for (const std::string& Line : Log.Lines())
@@ -207,7 +207,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
         M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576 - 1;
         TRecorder Progress;
         try {
-            RunInstall(M, Progress, Log);
+            RunInstall(M, Progress, Log, nullptr);
             FAIL() << "installed";
         } catch (const ENotEnoughSpace&) {
         }
@@ -218,7 +218,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     Prepare(M);
     M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
 }
 
@@ -231,7 +231,7 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     CreateDirectoryA(Dest.c_str(), nullptr);
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
     TRecorder Progress;
-    EXPECT_THROW(RunInstall(M, Progress, Log), EFCreateError);
+    EXPECT_THROW(RunInstall(M, Progress, Log, nullptr), EFCreateError);
     EXPECT_TRUE(PathExists(Dest + "Vst\\Echo.dll"));
     EXPECT_FALSE(PathExists(Dest + "Uninst.exe"));
     EXPECT_EQ(RegValue(HKEY_LOCAL_MACHINE,
@@ -251,7 +251,7 @@ TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     // How the bar moves within the copy step depends on how the DLL inflates.
     std::vector<std::string>& Events = Progress.Events;
     Events.erase(std::remove_if(Events.begin(), Events.end(),
@@ -277,7 +277,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     Prepare(M);
     M.BundleItem(1).Selected = false;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "50", "75", "75",
                                                          "Creating settings...", "100"}));
@@ -306,7 +306,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
     Prepare(M);
     M.VstPluginInstall = false;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
 
     const std::string Link = Programs + "Brindle Echo_ Notes_Tips_.lnk";
     EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
@@ -341,7 +341,7 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
     Prepare(M);
     M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     SetCurrentDirectoryA(Before);
 
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "readme");
@@ -366,7 +366,7 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
         Prepare(M);
         M.SelectedShortcuts = 0;
         TRecorder Progress;
-        RunInstall(M, Progress, Log);
+        RunInstall(M, Progress, Log, nullptr);
     };
     auto ProductOf = [](const std::string& Uninstaller) {
         TFileStream File(Uninstaller, FileMode::OpenRead);
