@@ -4,8 +4,8 @@
 # nothing, its log naming the file or folder, wherever the file comes in the
 # copy; the wizard names the file in a box whose Cancel changes nothing and
 # whose Retry, once the program has let go, completes the install.
-# Uninst.exe /S with a held file ends with 10, removes nothing and stays
-# registered; a file that it cannot remove once the removal runs is left to
+# Uninst.exe with a held file names it in a box whose Cancel removes
+# nothing; with /S it ends with 10, removes nothing and stays registered; a file that it cannot remove once the removal runs is left to
 # Windows' restart: exit code 3010 and a pending rename.
 # The read-only folder is immutable (root writes read-only ones): where the
 # machine cannot set the flag, that case is skipped and the script ends with
@@ -182,9 +182,22 @@ ended_last 20 || rc=$?
 [ "$(cat "$Dest/Notes.txt")" = notes ] && [ -f "$Dest/Uninst.exe" ] || fail "wizard Retry: not installed"
 echo "ok: wizard: Retry after the program let go installs"
 
-# Uninst.exe /S with a plug-in held: nothing removed, still registered.
+# Uninst.exe with a plug-in held: its box names the file; Cancel removes
+# nothing. Then /S: exit code 10, nothing removed, still registered.
 snapshot before
 hold "$Vst/Held M.dll"
+"$WINE_RUN" "$Dest/Uninst.exe" > "$T/setup.out" 2>&1 &
+running=$!
+drive uninstall-box wait-and-press --title Confirm --button "&Yes" \
+  --then wait-and-press --title Warning --button Cancel --print-text
+rc=0
+ended_last 20 || rc=$?
+[ $rc = 0 ] || fail "uninstall Cancel: exit code $rc"
+grep -qF "\"$(win "$Vst/Held M.dll")\" is in use by " "$T/uninstall-box.txt" \
+  && grep -qx "Cancel keeps Held Files installed." "$T/uninstall-box.txt" \
+  || { cat "$T/uninstall-box.txt"; fail "uninstall Cancel: the box does not name the file"; }
+unchanged "uninstall Cancel"
+echo "ok: Uninst.exe, a plug-in held: the box names it; Cancel removes nothing"
 uninstall uninstall-held
 release
 [ $rc = 10 ] || { cat "$T/uninstall-held.log"; fail "uninstall held: exit code $rc, wanted 10"; }
