@@ -2,8 +2,9 @@
 # Files that a running program holds, and a folder that cannot be written,
 # found before anything is written. Setup.exe /S ends with 10 and changes
 # nothing, its log naming the file or folder, wherever the file comes in the
-# copy; the wizard names the file in a box whose Cancel changes nothing and
-# whose Retry, once the program has let go, completes the install.
+# copy, and so does /PASSIVE; the wizard names the file in a box whose
+# Cancel changes nothing and whose Retry, once the program has let go,
+# completes the install.
 # Uninst.exe with a held file names it in a box whose Cancel removes
 # nothing; with /S it ends with 10, removes nothing and stays registered; a file that it cannot remove once the removal runs is left to
 # Windows' restart: exit code 3010 and a pending rename.
@@ -132,6 +133,16 @@ else
   echo "SKIP: read-only folder: cannot set the immutable flag here"
   skipped=1
 fi
+
+# /PASSIVE asks nothing: the same exit code, nothing changed, no box.
+snapshot before
+hold "$Vst/Held M.dll"
+rc=0
+timeout 60 "$WINE_RUN" "$T/Setup.exe" /PASSIVE "/VST2=$(win "$Vst")" "/D=$(win "$Dest")" >/dev/null 2>&1 || rc=$?
+release
+[ $rc = 10 ] || fail "/PASSIVE, a plug-in held: exit code $rc, wanted 10"
+unchanged "/PASSIVE"
+echo "ok: /PASSIVE, a plug-in held: exit code 10, nothing changed"
 
 # The wizard: the box names the file; Cancel ends Setup with 10 and nothing
 # changed, Retry after the program has let go completes the install.
