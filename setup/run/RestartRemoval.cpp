@@ -6,17 +6,12 @@
 
 #include <windows.h>
 
-bool TRestartRemoval::Schedule(const std::string& Path)
-{
-    if (!MoveFileExA(Path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
-        return false;
-    AddComparablePath(FScheduled, Path);
-    return true;
-}
-
 bool TRestartRemoval::AddFile(const std::string& File)
 {
-    return Schedule(File);
+    if (!MoveFileExA(File.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+        return false;
+    AddComparablePath(FScheduled, File);
+    return true;
 }
 
 bool TRestartRemoval::AddFolder(const std::string& Folder)
@@ -30,5 +25,6 @@ bool TRestartRemoval::AddFolder(const std::string& Folder)
         if (IndexOf(FScheduled, ComparablePath(Base + Name)) == FScheduled.size())
             return false;
     }
-    return Schedule(RemoveBackslash(Folder));
+    // Windows removes an empty folder as it does a file.
+    return AddFile(RemoveBackslash(Folder));
 }

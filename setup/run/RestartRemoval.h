@@ -19,7 +19,5 @@ public:
     bool Any() const { return !FScheduled.empty(); }
 
 private:
-    bool Schedule(const std::string& Path);
-
     TLogLines FScheduled;  // comparable
 };

@@ -32,13 +32,14 @@ cleanup() {
 trap cleanup EXIT
 "$WINE_RUN" cmd /c "$(win "$T/forget.bat")" >/dev/null 2>&1 || true
 
-# The product: plug-ins first and last in the copy, the program's files
-# between them.
+# The product: plug-ins first and last in the copy (the last in a folder of
+# its own below the VST 2 folder), the program's files between them.
 P=$T/product
 mkdir -p "$P/Vst" "$P/Main" "$P/Late"
 printf '[Setup]\r\nProductName=Held Files\r\nRegistryRoot=Software\\Held Test\\Echo\r\nDefaultFolder=Held Test\r\n' \
   > "$P/Setup.ini"
-printf '[Components]\r\nVst=$VstPluginFolder\r\nMain=$ProgramFolder\r\nLate=$VstPluginFolder\r\n' >> "$P/Setup.ini"
+printf '[Components]\r\nVst=$VstPluginFolder\r\nMain=$ProgramFolder\r\nLate=$VstPluginFolder\\Held Late\r\n' \
+  >> "$P/Setup.ini"
 printf 'Licence\r\n' > "$P/Setup.lic"
 cp "$SAMPLE/Setup.jpg" "$P/"
 plugin_dll "$P/Vst/Held A.dll" "$SETUP" first
@@ -104,7 +105,7 @@ silent earlier
 [ $rc = 0 ] || { cat "$T/earlier.log"; fail "earlier installation: exit code $rc"; }
 
 # A plug-in held open, first, in the middle or last in the copy.
-for file in "Vst/Held A.dll" "Vst/Held M.dll" "Vst/Held Z.dll"; do
+for file in "Vst/Held A.dll" "Vst/Held M.dll" "Vst/Held Late/Held Z.dll"; do
   snapshot before
   hold "$T/$file"
   silent held
@@ -219,19 +220,24 @@ unchanged "uninstall held"
 echo "ok: Uninst.exe /S, a plug-in held: exit code 10, nothing removed"
 
 # A plug-in that the check finds free but that cannot be removed (its
-# program shares writing, not deleting): removed when Windows restarts.
-hold "$Vst/Held M.dll" --undeletable
+# program shares writing, not deleting): removed when Windows restarts, and
+# so is its folder, which holds nothing else.
+Late="$Vst/Held Late"
+hold "$Late/Held Z.dll" --undeletable
 uninstall uninstall-restart
 [ $rc = $((3010 % 256)) ] || { cat "$T/uninstall-restart.log"; fail "uninstall at restart: exit code $rc, wanted 3010"; }
-has_line uninstall-restart "Removed when Windows restarts: File $(win "$Vst/Held M.dll")"
+has_line uninstall-restart "Removed when Windows restarts: File $(win "$Late/Held Z.dll")"
+has_line uninstall-restart "Removed when Windows restarts: Folder $(win "$Late")\\"
 has_line uninstall-restart \
   "Uninstallation successfully completed. Some files are in use and will be removed when Windows restarts."
 has_line uninstall-restart "Exit code: 3010"
 "$WINE_RUN" reg query "$Pending" /v PendingFileRenameOperations > "$T/pending.txt" 2>&1 || true
-grep -qF "$(win "$Vst/Held M.dll")" "$T/pending.txt" || { cat "$T/pending.txt"; fail "uninstall at restart: no pending rename"; }
+for item in "$Late/Held Z.dll" "$Late"; do
+  grep -qF "$(win "$item")\\0" "$T/pending.txt" || { cat "$T/pending.txt"; fail "uninstall at restart: no pending rename of $item"; }
+done
 release
 vanishes 30 "$Dest"
-[ ! -e "$Vst/Held A.dll" ] && [ ! -e "$Vst/Held Z.dll" ] || fail "uninstall at restart: the other plug-ins stayed"
+[ ! -e "$Vst/Held A.dll" ] && [ ! -e "$Vst/Held M.dll" ] || fail "uninstall at restart: the other plug-ins stayed"
 echo "ok: Uninst.exe /S, a plug-in that cannot be removed: exit code 3010, removed at restart"
 
 [ -z "$skipped" ] || exit 77
