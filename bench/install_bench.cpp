@@ -27,9 +27,11 @@ namespace {
 // within it the time that keeping a window answering takes, done as the
 // wizard does it. Only the polls that handle messages are timed one by one;
 // the cheap check of the others costs less than the clock, so it is timed
-// afterwards over as many calls.
-class TTimedProgress : public IInstallProgress {
+// afterwards over as many calls. The check before writing runs as in
+// Setup; a file found blocked ends the run.
+class TTimedProgress : public IInstallProgress, public IBlockedQuestion {
 public:
+    bool RetryBlocked(const std::vector<TBlockedTarget>&) override { return false; }
     double CopyStart = 0, CopyEnd = 0, Handling = 0;
     long Calls = 0, Handled = 0;
     void SetProgress(int) override {}
@@ -75,7 +77,7 @@ int Install(const std::string& Dest)
     Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
     TTimedProgress Progress;
     TInstallLog Log;
-    RunInstall(Model, Progress, Log);
+    RunInstall(Model, Progress, Log, &Progress);
     const double End = Seconds();
     const double Copy = Progress.CopyEnd - Progress.CopyStart;
     std::printf("install: open and verify %.3f s, components %.3f s, whole run %.3f s\n", Opened - Start, Copy,

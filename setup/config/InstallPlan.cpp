@@ -258,25 +258,11 @@ void TSetupModel::PlanReplaced(TInstallPlan& Plan) const
     TLogLines& Earlier = Plan.Uninstaller.EarlierLog;
     if (Earlier.empty())
         return;
-    // Where the copies put files and folders, as the extraction names them;
-    // a folder copied to several places is walked once.
+    // Where the copies put files and folders.
     TLogLines Files, Folders;
-    std::vector<std::pair<std::string, TStringList>> Walked;
-    for (const TComponentCopy& Copy : Plan.Copies) {
-        auto Known = std::find_if(Walked.begin(), Walked.end(), [&](const auto& W) { return W.first == Copy.Folder; });
-        if (Known == Walked.end())
-            Known = Walked.insert(Walked.end(), {Copy.Folder, ComponentPaths(Copy.Folder)});
-        for (const std::string& Path : Known->second) {
-            std::string Target = AddBackslash(Copy.Destination) + Path;
-            if (Path.back() == '\\') {
-                AddComparablePath(Folders, Target);
-                continue;
-            }
-            if (Copy.RenameForVst3)
-                RenameForVst3(Target);
-            AddComparablePath(Files, Target);
-        }
-    }
+    for (const TComponentCopy& Copy : Plan.Copies)
+        for (const std::string& Target : Copy.Targets)
+            AddComparablePath(Target.back() == '\\' ? Folders : Files, Target);
     const auto IsReplaced = [&](const std::string& Line) {
         // A folder that existed before is not this product's to remove.
         const bool IsFile = !Line.empty() && Line[0] == lkFile;
@@ -322,8 +308,19 @@ TInstallPlan TSetupModel::PlanInstall() const
     for (const std::string& Line : Components)
         Plan.RequiredSpace += SizeOf(LineName(Line));
     ForEachPass(*this, [&](const TSetupBundleItem* Item) { AddCopies(*this, Item, Plan.Copies); });
-    for (TComponentCopy& Copy : Plan.Copies)
+    // A folder copied to several places is walked once.
+    std::vector<std::pair<std::string, TStringList>> Walked;
+    for (TComponentCopy& Copy : Plan.Copies) {
         Copy.Size = SizeOf(Copy.Folder);
+        auto Known = std::find_if(Walked.begin(), Walked.end(), [&](const auto& W) { return W.first == Copy.Folder; });
+        if (Known == Walked.end())
+            Known = Walked.insert(Walked.end(), {Copy.Folder, ComponentPaths(Copy.Folder)});
+        for (const std::string& Path : Known->second) {
+            std::string& Target = Copy.Targets.emplace_back(AddBackslash(Copy.Destination) + Path);
+            if (Copy.RenameForVst3 && Path.back() != '\\')
+                RenameForVst3(Target);
+        }
+    }
     for (const std::string& Line : CallLibraries)
         Plan.LibraryCalls.push_back({ExpandFolders(LineValue(Line), nullptr), LineName(Line)});
     AddRegistryWrites(*this, Plan.Registry);

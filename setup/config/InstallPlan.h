@@ -19,6 +19,9 @@ struct TComponentCopy {
     bool RenameForVst3 = false;  // a VST 3 destination: "x.dll" lands as "x.vst3"
     int32_t FileDate = 0;        // DOS date and time; 0: the setup data's own
     int64_t Size = 0;            // bytes of the folder's files
+    // Full paths of what the copy puts in place, as the extraction names
+    // them: folders (ending in a backslash) and files.
+    std::vector<std::string> Targets;
 };
 
 // An entry point called once the files are in place.

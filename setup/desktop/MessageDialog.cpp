@@ -16,6 +16,7 @@ struct TButtonDef {
 
 const TButtonDef OkButtons[] = {{IDOK, "OK"}};
 const TButtonDef YesNoButtons[] = {{IDYES, "&Yes"}, {IDNO, "&No"}};
+const TButtonDef RetryCancelButtons[] = {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
 
 struct TDialogData {
     std::string Text;  // with CR LF line breaks, as the static control wants them
@@ -50,7 +51,8 @@ HFONT CreateMessageFont()
 const char* TitleOf(TMsgDlgType Type)
 {
     switch (Type) {
-    case TMsgDlgType::Warning: return "Warning";
+    case TMsgDlgType::Warning:
+    case TMsgDlgType::RetryCancel: return "Warning";
     case TMsgDlgType::Information: return "Information";
     case TMsgDlgType::Confirmation: return "Confirm";
     }
@@ -60,7 +62,8 @@ const char* TitleOf(TMsgDlgType Type)
 LPCSTR IconOf(TMsgDlgType Type)
 {
     switch (Type) {
-    case TMsgDlgType::Warning: return IDI_WARNING;
+    case TMsgDlgType::Warning:
+    case TMsgDlgType::RetryCancel: return IDI_WARNING;
     case TMsgDlgType::Information: return IDI_INFORMATION;
     case TMsgDlgType::Confirmation: return IDI_QUESTION;
     }
@@ -70,7 +73,11 @@ LPCSTR IconOf(TMsgDlgType Type)
 // Escape and the close box.
 int CancelAnswer(TMsgDlgType Type)
 {
-    return Type == TMsgDlgType::Confirmation ? IDNO : IDOK;
+    switch (Type) {
+    case TMsgDlgType::Confirmation: return IDNO;
+    case TMsgDlgType::RetryCancel: return IDCANCEL;
+    default: return IDOK;
+    }
 }
 
 HWND CreateChild(HWND Dialog, const char* Class, const char* Text, DWORD Style, int Id,
@@ -110,9 +117,12 @@ HWND BuildDialog(HWND Dialog, const TDialogData& Data)
               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
     const int TextWidth = TextRect.right, TextHeight = TextRect.bottom;
 
-    const bool YesNo = Data.Type == TMsgDlgType::Confirmation;
-    const TButtonDef* Buttons = YesNo ? YesNoButtons : OkButtons;
-    const int ButtonCount = YesNo ? 2 : 1;
+    const TButtonDef* Buttons = OkButtons;
+    int ButtonCount = 1;
+    if (Data.Type == TMsgDlgType::Confirmation || Data.Type == TMsgDlgType::RetryCancel) {
+        Buttons = Data.Type == TMsgDlgType::Confirmation ? YesNoButtons : RetryCancelButtons;
+        ButtonCount = 2;
+    }
 
     const int IconWidth = GetSystemMetrics(SM_CXICON), IconHeight = GetSystemMetrics(SM_CYICON);
     const int MarginX = Dx(8), MarginY = Dy(8), SpacingX = Dx(10), SpacingY = Dy(10);
@@ -167,7 +177,7 @@ INT_PTR CALLBACK DialogProc(HWND Dialog, UINT Message, WPARAM WParam, LPARAM LPa
         const int Id = LOWORD(WParam);
         if (Id == IDCANCEL)
             EndDialog(Dialog, CancelAnswer(Data->Type));
-        else if (Id == IDOK || Id == IDYES || Id == IDNO)
+        else if (Id == IDOK || Id == IDYES || Id == IDNO || Id == IDRETRY)
             EndDialog(Dialog, Id);
         return TRUE;
     }
@@ -207,6 +217,8 @@ TModalResult MessageDlg(const std::string& Text, TMsgDlgType Type, HWND Owner)
     case IDYES: return TModalResult::Yes;
     case IDNO: return TModalResult::No;
     case IDOK: return TModalResult::Ok;
+    case IDRETRY: return TModalResult::Retry;
+    case IDCANCEL: return TModalResult::Cancel;
     }
     throw Exception("Cannot create the message dialog (error " + std::to_string(GetLastError()) + ")");
 }

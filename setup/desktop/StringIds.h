@@ -26,3 +26,12 @@
 #define SInstallRestored 65280
 #define SInstallNotRestored 65281
 #define SCancelCopyConfirm 65282
+#define SFileInUse 65270
+#define SFileInUseByAnother 65271
+#define SFileNotWritable 65272
+#define SFolderNotWritable 65273
+#define SInstallBlockedRetry 65274
+#define SInstallBlocked 65275
+#define SUninstallBlockedRetry 65276
+#define SUninstallBlocked 65277
+#define SUninstallAtRestart 65278

@@ -167,9 +167,10 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
     TakeAnswers(*Model, Line);
     LogAnswers(Log, *Model);
     TLoggedProgress Progress(Log);
+    TLoggedBlocked Blocked(Log);
     TInstallLog Written;
     try {
-        RunInstall(*Model, Progress, Written);
+        RunInstall(*Model, Progress, Written, &Blocked);
     } catch (const EInstallUndone& E) {
         for (const std::string& Item : E.NotRestored)
             Log.Add("Not restored: " + Item);
@@ -202,6 +203,8 @@ int InstallFailureCode(const std::exception& E)
         return Undone->NotRestored.empty() ? Undone->Code : ecNotRestored;
     if (dynamic_cast<const ENotEnoughSpace*>(&E))
         return ecNotEnoughSpace;
+    if (dynamic_cast<const EFilesBlocked*>(&E))
+        return ecFilesInUse;
     const bool Damaged = dynamic_cast<const ESetupError*>(&E) || dynamic_cast<const EDecompressionError*>(&E);
     return Damaged ? ecDamaged : ecInstallFailed;
 }

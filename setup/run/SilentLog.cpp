@@ -1,5 +1,7 @@
 #include "SilentLog.h"
 
+#include "MachineTargets.h"
+
 #include "common/Exceptions.h"
 
 #include <windows.h>
@@ -75,4 +77,11 @@ std::string LoggedItem(const std::string& Line)
     if (From != std::string::npos)
         Item.append(Line, From);
     return Item;
+}
+
+bool TLoggedBlocked::RetryBlocked(const std::vector<TBlockedTarget>& Blocked)
+{
+    for (const std::string& Line : BlockedText(Blocked))
+        FLog.Add(Line);
+    return false;
 }

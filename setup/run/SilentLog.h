@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/Stream.h"
+#include "config/WriteCheck.h"
 #include "data/InstallLog.h"
 
 #include <memory>
@@ -25,6 +26,16 @@ public:
 
 private:
     std::unique_ptr<TFileStream> FFile;
+};
+
+// Files found blocked end a run without windows: the log names each.
+class TLoggedBlocked final : public IBlockedQuestion {
+public:
+    explicit TLoggedBlocked(TSilentLog& Log) : FLog(Log) {}
+    bool RetryBlocked(const std::vector<TBlockedTarget>& Blocked) override;
+
+private:
+    TSilentLog& FLog;
 };
 
 // What an install log line names, as the silent logs write it: "File C:\...",

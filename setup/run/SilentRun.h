@@ -20,10 +20,12 @@ enum TSilentExitCode : int {
     ecNotEnoughSpace = 7,  // the destination drive is short of space
     ecInstallFailed = 8,   // the install run failed while writing and undid what it wrote
     ecNewerInstalled = 9,  // a newer release of this major version is installed; /DOWNGRADE=1 replaces it
+    ecFilesInUse = 10,     // files held by programs or not writable, found before writing: nothing changed
     ecNotRestored = 11,    // the install run failed and could not undo everything it wrote
     // The values that deployment tools know from Windows Installer.
     ecUserCancelled = 1602,  // the user cancelled the wizard
     ecInProgress = 1618,     // another installation or uninstallation of the product runs
+    ecRestartNeeded = 3010,  // the uninstaller left files in use to be removed when Windows restarts
 };
 
 // Ends a run without questions with Code; the message is the one the
@@ -40,7 +42,8 @@ public:
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line);
 
 // The exit code of an install run that failed with E: short of space,
-// damaged setup data, or a failure while writing.
+// damaged setup data, files blocked before writing, or a failure while
+// writing.
 int InstallFailureCode(const std::exception& E);
 // What the user is told of an installation that was undone: restored, or
 // what stays, and the cause.

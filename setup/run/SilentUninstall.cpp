@@ -3,6 +3,7 @@
 #include "InstallLock.h"
 #include "SilentLog.h"
 #include "SilentRun.h"
+#include "UninstallCheck.h"
 #include "UninstallRun.h"
 
 #include "common/Exceptions.h"
@@ -36,13 +37,21 @@ int Uninstall(TSilentLog& Log)
     }
     Log.Add("Removing " + Product);
     TUninstaller& Replay = *Uninstaller->Uninstaller;
+    TLoggedBlocked Held(Log);
+    if (!WaitUntilNotHeld(Replay.FilesToRemove(), Held)) {
+        Log.Error(LoadResString(SUninstallBlocked));
+        return ecFilesInUse;
+    }
     const bool Complete = Replay.Uninstall();
     Replay.DeleteSelf();
     for (const std::string& Note : Replay.Notes)
         Log.Add(Note);
-    Log.Add(Complete ? LoadResString(SUninstallComplete)
-                     : ReplaceFirst(LoadResString(SUninstallIncomplete), "%s", Product));
-    return Complete ? ecSuccess : ecNotAllRemoved;
+    if (!Complete) {
+        Log.Add(ReplaceFirst(LoadResString(SUninstallIncomplete), "%s", Product));
+        return ecNotAllRemoved;
+    }
+    Log.Add(LoadResString(Replay.RestartNeeded ? SUninstallAtRestart : SUninstallComplete));
+    return Replay.RestartNeeded ? ecRestartNeeded : ecSuccess;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "UninstallRun.h"
 
 #include "InstallLock.h"
+#include "RestartRemoval.h"
 #include "SelfDeleteBatch.h"
 #include "SilentLog.h"
+#include "UninstallCheck.h"
 
 #include "common/FileEnumerator.h"
 #include "common/FileSystem.h"
@@ -94,8 +96,12 @@ void TSetupUninstaller::Run(HWND Owner)
     if (MessageDlg(FormatWith(LoadResString(SUninstallConfirm), Shown), TMsgDlgType::Confirmation,
                    Owner) != TModalResult::Yes)
         return;
+    TUninstallBlockedBox Held(Owner, ProductName);
+    if (!WaitUntilNotHeld(Uninstaller->FilesToRemove(), Held))
+        return;
     if (Uninstaller->Uninstall())
-        MessageDlg(LoadResString(SUninstallComplete), TMsgDlgType::Information, Owner);
+        MessageDlg(LoadResString(Uninstaller->RestartNeeded ? SUninstallAtRestart : SUninstallComplete),
+                   TMsgDlgType::Information, Owner);
     else
         MessageDlg(FormatWith(LoadResString(SUninstallIncomplete), ProductName),
                    TMsgDlgType::Information, Owner);
@@ -110,13 +116,29 @@ TUninstaller::TUninstaller()
     ExtraData = std::move(Record.ExtraData);
 }
 
+TLogLines TUninstaller::FilesToRemove() const
+{
+    TLogLines Files;
+    for (const TUninstallAction& Step : PlanUninstall(Log, MachineScope()))
+        if (Step.Action == TReplayAction::RemoveFile)
+            Files.push_back(Step.Item);
+    return Files;
+}
+
 bool TUninstaller::Uninstall()
 {
     Failed = false;
     Notes.clear();
+    TRestartRemoval AtRestart;
     for (const TUninstallAction& Step : PlanUninstall(Log, MachineScope())) {
         const TReplayAction Action = Step.Action;
-        if (!Carry(Step)) {
+        const bool Gone = Carry(Step);
+        // What cannot go now goes when Windows restarts: a file, then its
+        // folders once they hold nothing else.
+        if (!Gone && ((Action == TReplayAction::RemoveFile && AtRestart.AddFile(Step.Item)) ||
+                      (Action == TReplayAction::RemoveFolder && AtRestart.AddFolder(Step.Item)))) {
+            AddNote(Notes, "Removed when Windows restarts: ", Step.Line());
+        } else if (!Gone) {
             Failed = true;
             AddNote(Notes, Action == TReplayAction::Refuse ? "Passed over: " : "Not removed: ", Step.Line());
         } else if (Action == TReplayAction::KeepFile || Action == TReplayAction::KeepFolder) {
@@ -125,6 +147,7 @@ bool TUninstaller::Uninstall()
             AddNote(Notes, "Removed: ", Step.Line());
         }
     }
+    RestartNeeded = AtRestart.Any();
     return !Failed;
 }
 

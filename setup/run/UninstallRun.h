@@ -23,6 +23,8 @@ public:
     TUninstaller& operator=(const TUninstaller&) = delete;
 
     bool Failed = false;
+    // The last replay left items for Windows to remove when it restarts.
+    bool RestartNeeded = false;
     std::vector<uint8_t> ExtraData;  // empty: none
     TLogLines Log;
     // Folders left to the batch file: the program's own and those above it.
@@ -34,8 +36,11 @@ public:
     TLogLines Notes;
     TProgramVersion Version;
 
+    // The files that the uninstall plan removes, for the check before it.
+    TLogLines FilesToRemove() const;
     // Carries out the uninstall plan of the log on this machine; true when
-    // nothing that the log names and the plan removes is left.
+    // nothing that the log names and the plan removes is left, or is left
+    // to the restart.
     bool Uninstall();
     // Writes and starts the hidden batch file that deletes the program once
     // it has ended, then the deferred folders.

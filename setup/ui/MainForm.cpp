@@ -6,6 +6,7 @@
 #include "desktop/MessageDialog.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
+#include "run/MachineTargets.h"
 #include "run/SilentRun.h"
 #include "ui/UIFont.h"
 #include "ui/WindowsJpeg.h"
@@ -390,7 +391,7 @@ void TMainForm::Install()
     try {
         TInstallLog Log;
         FCopying = true;
-        RunInstall(*Model, *this, Log);
+        RunInstall(*Model, *this, Log, this);
         FCopying = false;
     } catch (const EInstallUndone& E) {
         FCopying = false;
@@ -403,7 +404,8 @@ void TMainForm::Install()
     } catch (const std::exception& E) {
         FCopying = false;
         ExitCode = InstallFailureCode(E);
-        if (!FPassive)
+        // Files blocked: the user chose Cancel in their box.
+        if (!FPassive && ExitCode != ecFilesInUse)
             ShowException(ExitCode == ecNotEnoughSpace ? LoadResString(SNotEnoughSpace) : E.what(),
                           Application().Title(), Handle());
         Application().Terminate();
@@ -431,6 +433,11 @@ void TMainForm::SetStatus(const std::string& Text)
     // Each status stays on the screen long enough to be read before the run
     // goes on and the next replaces it.
     PauseDroppingInput(500, FCopying ? CancelButton->Handle() : nullptr);
+}
+
+bool TMainForm::RetryBlocked(const std::vector<TBlockedTarget>& Blocked)
+{
+    return !FPassive && AskRetryBlocked(Blocked, LoadResString(SInstallBlockedRetry), Handle());
 }
 
 void TMainForm::KeepAnswering()

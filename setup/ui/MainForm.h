@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class TMainForm : public TForm, public IInstallProgress, private TClickListener {
+class TMainForm : public TForm, public IInstallProgress, public IBlockedQuestion, private TClickListener {
 public:
     // Builds the window and the model; when the model cannot be built the
     // error is shown and the application told to terminate. With
@@ -31,6 +31,9 @@ public:
     void SetStatus(const std::string& Text) override;
     void KeepAnswering() override;
     bool CancelRequested() const override { return FCancelRequested; }
+    // A box names the files and programs and offers Retry and Cancel;
+    // the passive wizard asks nothing and ends.
+    bool RetryBlocked(const std::vector<TBlockedTarget>& Blocked) override;
 
     // Page navigation and validation.
     int NextShownPage(int From, int Direction) const;

@@ -1,11 +1,13 @@
 // Holds a file open without sharing, as another program that has it open
-// would, until the test lets go.
-// Usage: file_holder FILE STATE_DIR
+// would, until the test lets go. With --undeletable it shares reading and
+// writing, not deleting: a file that can be opened to write, but not removed.
+// Usage: file_holder FILE STATE_DIR [--undeletable]
 // Creates STATE_DIR\held once FILE is open, and closes it when STATE_DIR\release
 // appears (or after two minutes).
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -26,11 +28,13 @@ struct THandle {
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: file_holder FILE STATE_DIR\n");
+    const bool Undeletable = argc == 4 && std::strcmp(argv[3], "--undeletable") == 0;
+    if (argc != 3 && !Undeletable) {
+        std::fprintf(stderr, "usage: file_holder FILE STATE_DIR [--undeletable]\n");
         return 2;
     }
-    const THandle File(CreateFileA(argv[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const DWORD Share = Undeletable ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0;
+    const THandle File(CreateFileA(argv[1], GENERIC_READ, Share, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (File.H == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "file_holder: cannot open %s (error %lu)\n", argv[1], GetLastError());

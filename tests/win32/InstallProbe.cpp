@@ -41,7 +41,8 @@ int InstallWithoutAsking(int argc, char** argv)
         }
         TPrintedProgress Progress;
         TInstallLog Log;
-        RunInstall(Model, Progress, Log);
+        // No check before writing: held and read-only files reach the apply step.
+        RunInstall(Model, Progress, Log, nullptr);
         for (const std::string& Line : Log.Lines())
             std::printf("log %s\n", Line.c_str());
         return 0;

@@ -116,7 +116,7 @@ protected:
     {
         TRecorder Progress;
         try {
-            RunInstall(M, Progress, Log);
+            RunInstall(M, Progress, Log, nullptr);
             FAIL() << "installed";
         } catch (const EInstallUndone& E) {
             EXPECT_EQ(E.CauseClass, "EFCreateError");
@@ -141,7 +141,7 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
 
     // Within the copy step the bar moves with the bytes of each file, the
     // file kept by NoOverwrite included.
@@ -205,7 +205,7 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     M.VstPluginInstall = false;
     M.SelectedShortcuts = 0;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     EXPECT_FALSE(PathExists(Dest + "Vst"));
     EXPECT_TRUE(PathExists(Dest + "Vst3\\Echo.vst3"));
     for (const std::string& Line : Log.Lines())
@@ -222,7 +222,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
         M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576 - 1;
         TRecorder Progress;
         try {
-            RunInstall(M, Progress, Log);
+            RunInstall(M, Progress, Log, nullptr);
             FAIL() << "installed";
         } catch (const ENotEnoughSpace&) {
         }
@@ -233,7 +233,7 @@ TEST_F(InstallRunTest, SpaceCheckAtTheBoundary)
     Prepare(M);
     M.FreeBytes = uint64_t(M.PlanInstall().RequiredSpace) + 1048576;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     EXPECT_TRUE(PathExists(Dest + "Uninst.exe"));
 }
 
@@ -325,7 +325,7 @@ TEST_F(InstallRunTest, LibraryCallsComeAfterTheComponents)
     TTestInstaller M;
     Prepare(M);
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     // How the bar moves within the copy step depends on how the DLL inflates.
     std::vector<std::string>& Events = Progress.Events;
     Events.erase(std::remove_if(Events.begin(), Events.end(),
@@ -351,7 +351,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
     Prepare(M);
     M.BundleItem(1).Selected = false;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "50", "75", "75",
                                                          "Creating settings...", "100"}));
@@ -380,7 +380,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
     Prepare(M);
     M.VstPluginInstall = false;
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
 
     const std::string Link = Programs + "Brindle Echo_ Notes_Tips_.lnk";
     EXPECT_EQ(GetShellLinkTarget(Link), Dest + "Readme.txt");
@@ -415,7 +415,7 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
     Prepare(M);
     M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
     TRecorder Progress;
-    RunInstall(M, Progress, Log);
+    RunInstall(M, Progress, Log, nullptr);
     SetCurrentDirectoryA(Before);
 
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "readme");
@@ -440,7 +440,7 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
         Prepare(M);
         M.SelectedShortcuts = 0;
         TRecorder Progress;
-        RunInstall(M, Progress, Log);
+        RunInstall(M, Progress, Log, nullptr);
     };
     auto ProductOf = [](const std::string& Uninstaller) {
         TFileStream File(Uninstaller, FileMode::OpenRead);

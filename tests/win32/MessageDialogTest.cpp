@@ -126,7 +126,13 @@ TModalResult ShowAndAnswer(const std::string& Text, TMsgDlgType Type, const std:
 
 const char* Name(TModalResult R)
 {
-    return R == TModalResult::Yes ? "Yes" : R == TModalResult::No ? "No" : "Ok";
+    switch (R) {
+    case TModalResult::Yes: return "Yes";
+    case TModalResult::No: return "No";
+    case TModalResult::Retry: return "Retry";
+    case TModalResult::Cancel: return "Cancel";
+    default: return "Ok";
+    }
 }
 
 struct TKindCase {
@@ -164,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TKindCase{TMsgDlgType::Warning, "Warning", IDI_WARNING, {"OK"}, TModalResult::Ok},
         TKindCase{TMsgDlgType::Information, "Information", IDI_INFORMATION, {"OK"}, TModalResult::Ok},
-        TKindCase{TMsgDlgType::Confirmation, "Confirm", IDI_QUESTION, {"&Yes", "&No"}, TModalResult::Yes}));
+        TKindCase{TMsgDlgType::Confirmation, "Confirm", IDI_QUESTION, {"&Yes", "&No"}, TModalResult::Yes},
+        TKindCase{TMsgDlgType::RetryCancel, "Warning", IDI_WARNING, {"&Retry", "Cancel"}, TModalResult::Retry}));
 
 struct TAnswerCase {
     const char* Name;
@@ -194,6 +201,13 @@ TEST(MessageDialog, AnswersByKeyButtonAndCloseBox)
          [](HWND D) { PressKey(D, VK_ESCAPE); }, TModalResult::Ok},
         {"the close box of an information", TMsgDlgType::Information, "Information", CloseBox,
          TModalResult::Ok},
+        {"Escape on files in use", TMsgDlgType::RetryCancel, "Warning",
+         [](HWND D) { PressKey(D, VK_ESCAPE); }, TModalResult::Cancel},
+        {"the close box of files in use", TMsgDlgType::RetryCancel, "Warning", CloseBox, TModalResult::Cancel},
+        {"a click on Cancel", TMsgDlgType::RetryCancel, "Warning",
+         [](HWND D) { ClickButton(FindButton(D, "Cancel")); }, TModalResult::Cancel},
+        {"a click on &Retry", TMsgDlgType::RetryCancel, "Warning",
+         [](HWND D) { ClickButton(FindButton(D, "&Retry")); }, TModalResult::Retry},
     };
     for (const TAnswerCase& Case : Cases) {
         TDialogView View;
