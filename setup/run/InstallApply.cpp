@@ -1,7 +1,9 @@
 #include "run/InstallApply.h"
 
+#include "common/ComPtr.h"
 #include "common/Exceptions.h"
 #include "common/FileSystem.h"
+#include "common/KernelHandle.h"
 #include "common/LibraryLoader.h"
 #include "common/PathUtils.h"
 #include "common/Registry.h"
@@ -103,19 +105,45 @@ void CopyComponent(const TSetupData& Data, const TComponentCopy& Copy, TInstallL
     Journal.TakeLog(Log.Lines(), From, Kept);
 }
 
+using TEntryPoint = void(WINAPI*)();
+
+// The thread has COM as the program's own thread has it.
+DWORD WINAPI CallEntry(LPVOID Entry)
+{
+    const TComApartment Com;
+    reinterpret_cast<TEntryPoint>(Entry)();
+    return 0;
+}
+
+// A vendor's function may take minutes (a sample library indexed, a server
+// asked): it runs on a thread of its own while the window keeps answering,
+// so that Windows never shows the wizard as not responding.
+void CallAnswering(TEntryPoint Entry, IInstallProgress& Progress)
+{
+    const TKernelHandle Thread(CreateThread(nullptr, 0, CallEntry, reinterpret_cast<LPVOID>(Entry), 0, nullptr));
+    if (!Thread.Valid()) {
+        Entry();
+        return;
+    }
+    while (WaitForSingleObject(Thread.Get(), 50) == WAIT_TIMEOUT)
+        Progress.KeepAnswering();
+}
+
 // A library that does not load, or lacks the entry, is passed over.
-void RunLibraryCalls(const std::vector<TLibraryCall>& Calls)
+void RunLibraryCalls(const std::vector<TLibraryCall>& Calls, IInstallProgress& Progress)
 {
     for (const TLibraryCall& Call : Calls) {
         const TLibrary Library(LoadInstalledLibrary(Call.Path));
         if (!Library.Get())
             continue;
-        using TEntryPoint = void(WINAPI*)();
         const auto Entry = reinterpret_cast<TEntryPoint>(
             reinterpret_cast<void*>(GetProcAddress(Library.Get(), Call.Entry.c_str())));
         if (Entry)
-            Entry();
+            CallAnswering(Entry, Progress);
     }
+    // A cancel asked for meanwhile undoes the run as one during the copy does.
+    if (Progress.CancelRequested())
+        throw EInstallCancelled("The installation was cancelled.");
 }
 
 // A key that cannot be opened or created is passed over.
@@ -195,7 +223,7 @@ void ApplyInstall(const TInstallPlan& Plan, const TSetupData& Data, IInstallProg
         if (CallsLibraries) {
             Progress.SetProgress(50);
             Progress.SetStatus("Initializing components...");
-            RunLibraryCalls(Plan.LibraryCalls);
+            RunLibraryCalls(Plan.LibraryCalls, Progress);
         }
         Progress.SetProgress(75);
         Progress.SetStatus("Creating settings...");

@@ -1,5 +1,6 @@
 // A library that an installation calls after its components are in place:
-// each call of Initialize appends a line to called.txt beside the library.
+// each call of Initialize appends a line to called.txt beside the library;
+// InitializeSlowly does the same after three seconds, as an indexer might.
 #include <windows.h>
 
 #include <string>
@@ -28,4 +29,10 @@ extern "C" __declspec(dllexport) void Initialize()
     DWORD Written;
     WriteFile(File, "called\r\n", 8, &Written, nullptr);
     CloseHandle(File);
+}
+
+extern "C" __declspec(dllexport) void InitializeSlowly()
+{
+    Sleep(3000);
+    Initialize();
 }

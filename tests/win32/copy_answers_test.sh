@@ -2,11 +2,12 @@
 # The wizard keeps answering while it copies a large product: Windows shows a
 # window that leaves a message unanswered for 5 seconds as "Not Responding"
 # and offers to close it. The product (a few hundred MB of sparse files, made
-# here) is installed through the real wizard while the UI driver sends the
-# window a message every 20 ms and fails when one waits a second.
-# Usage: copy_answers_test.sh WINE_RUN SETUP MKSETUP UI_DRIVER SAMPLE_DIR
+# here, and a library whose function takes three seconds) is installed through
+# the real wizard while the UI driver sends the window a message every 20 ms
+# and fails when one waits a second.
+# Usage: copy_answers_test.sh WINE_RUN SETUP MKSETUP UI_DRIVER SAMPLE_DIR CALL_LIBRARY
 . "$(dirname "$0")/../lib.sh"
-WINE_RUN=$1 SETUP=$2 MKSETUP=$3 DRIVER=$4 SAMPLE=$5
+WINE_RUN=$1 SETUP=$2 MKSETUP=$3 DRIVER=$4 SAMPLE=$5 LIBRARY=$6
 T=$(dirname "$DRIVER")/copy-answers
 fresh "$T" "$T/product/Main"
 setup=
@@ -15,6 +16,8 @@ trap '[ -z "$setup" ] || pkill -P "$setup" || true; rm -rf "$T/product" "$T/Prog
 P=$T/product
 printf '[Setup]\r\nProductName=Brindle Samples\r\nRegistryRoot=Software\\Brindle Samples\\Echo\r\nDefaultFolder=Samples\r\n' > "$P/Setup.ini"
 printf '[Components]\r\nMain=$ProgramFolder\r\n' >> "$P/Setup.ini"
+printf '[CallLibraries]\r\nInitializeSlowly=$ProgramFolder\\call_library.dll\r\n' >> "$P/Setup.ini"
+cp "$LIBRARY" "$P/Main/call_library.dll"
 printf 'Licence\r\n' > "$P/Setup.lic"
 cp "$SAMPLE/Setup.jpg" "$P/"
 for i in 1 2 3 4 5 6; do truncate -s 64M "$P/Main/Samples $i.wav"; done
@@ -38,6 +41,8 @@ setup=$!
 wait "$setup" || fail "Setup's exit code $?"
 setup=
 [ "$(stat -c %s "$T/Programs/Samples/Samples 6.wav")" = 67108864 ] || fail "not installed"
+[ -f "$T/Programs/Samples/called.txt" ] || fail "the library's function was not called"
+rm "$T/Programs/Samples/called.txt"
 tr -d '\r' < "$T/driver.out"
 "$WINE_RUN" "$T/Programs/Samples/Uninst.exe" >/dev/null 2>&1 &
 "$WINE_RUN" "$DRIVER" wait-and-press --title Confirm --button "&Yes" \
