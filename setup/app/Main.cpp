@@ -47,6 +47,7 @@ int RunPassive(const TCommandLine& Line)
     if (!Application().Terminated()) {
         MainForm.Show();
         MainForm.ShowPage(pgCopy);
+        MainForm.Install();
         RunMessageLoop(MainForm);
     }
     return MainForm.ExitCode;

@@ -377,7 +377,7 @@ void TMainForm::ShowPage(int Index)
     }
     case pgDest: DestFolderInput->SetFocus(); break;
     case pgPersonalize: NameInput->SetFocus(); break;
-    case pgCopy: Install(); break;
+    case pgCopy: break;  // the run that follows moves no focus
     default: NextButton->SetFocus(); break;
     }
 }

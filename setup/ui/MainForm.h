@@ -22,9 +22,11 @@ public:
     explicit TMainForm(const TCommandLine* PassiveLine = nullptr);
     ~TMainForm() override;
 
-    // Makes page Index current with its buttons and focus; entering the
-    // Copy page runs the installation.
+    // Makes page Index current with its buttons and focus.
     void ShowPage(int Index);
+    // Runs the installation on the Copy page, then shows the last page or
+    // ends the program.
+    void Install();
     int CurrentPage() const { return Notebook->PageIndex(); }
 
     void SetProgress(int Percent) override;
@@ -56,7 +58,6 @@ private:
     void DesignControls();
     void FormCreate();
     void BuildPages();
-    void Install();
     std::string ExpandPluginText(const std::string& Text) const;
     // The VST page as the choice of formats, for a product with CLAP or AAX plug-ins.
     void BuildFormatChoice();

@@ -38,6 +38,8 @@ int TMainForm::NextShownPage(int From, int Direction) const
 void TMainForm::MovePage(int Direction)
 {
     ShowPage(NextShownPage(CurrentPage(), Direction));
+    if (CurrentPage() == pgCopy)
+        Install();
 }
 
 std::string TMainForm::DestFolder() const
