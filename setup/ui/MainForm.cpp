@@ -161,7 +161,7 @@ void TMainForm::DesignControls()
     TControl* const Acting[] = {NextButton,       BackButton,       CancelButton,    Vst2InstallCheck,
                                 DigiInstallCheck, DestBrowseButton, Vst2BrowseButton, DigiBrowseButton};
     for (TControl* Control : Acting)
-        Control->OnClick = this;
+        Control->OnClick = &FClicks;
     RealizeFonts();
 }
 
@@ -219,7 +219,7 @@ void TMainForm::BuildPages()
                       BundleHeadingLabel->Width(), ScaleByTextHeight(24));
         MakeBold(Box);
         Box.Tag = static_cast<int>(I);
-        Box.OnClick = this;
+        Box.OnClick = &FClicks;
         BundleItemChecks.push_back(&Box);
     }
 
@@ -390,7 +390,7 @@ void TMainForm::Install()
     try {
         TInstallLog Log;
         FCopying = true;
-        RunInstall(*Model, *this, Log);
+        RunInstall(*Model, FProgressReport, Log);
         FCopying = false;
     } catch (const EInstallUndone& E) {
         FCopying = false;
