@@ -46,7 +46,7 @@ constexpr UINT MostHolders = 8;
 
 // The programs holding Path as a session of the Restart Manager lists them;
 // returns their count.
-UINT ListHolders(HMODULE Library, const std::string& Path, RM_PROCESS_INFO (&Holders)[MostHolders])
+UINT ListHolders(HMODULE Library, const std::string& Path, RM_PROCESS_INFO* Holders)
 {
     const auto Start = Function<TRmStartSession>(Library, "RmStartSession");
     const auto Register = Function<TRmRegisterResources>(Library, "RmRegisterResources");
@@ -77,8 +77,9 @@ std::vector<std::string> ProgramsHolding(const std::string& Path)
     const TLibrary Library(LoadSystemLibrary("rstrtmgr.dll"));
     if (!Library.Get())
         return Names;
-    RM_PROCESS_INFO Holders[MostHolders];
-    const UINT Count = ListHolders(Library.Get(), Path, Holders);
+    // On the heap: the stack takes no frame larger than a page.
+    std::vector<RM_PROCESS_INFO> Holders(MostHolders);
+    const UINT Count = ListHolders(Library.Get(), Path, Holders.data());
     for (UINT I = 0; I < Count; ++I) {
         std::string Name = Narrow(Holders[I].strAppName);
         const std::string File = ProgramFile(Holders[I].Process.dwProcessId);

@@ -162,7 +162,7 @@ void TMainForm::DesignControls()
     TControl* const Acting[] = {NextButton,       BackButton,       CancelButton,    Vst2InstallCheck,
                                 DigiInstallCheck, DestBrowseButton, Vst2BrowseButton, DigiBrowseButton};
     for (TControl* Control : Acting)
-        Control->OnClick = this;
+        Control->OnClick = &FClicks;
     RealizeFonts();
 }
 
@@ -220,7 +220,7 @@ void TMainForm::BuildPages()
                       BundleHeadingLabel->Width(), ScaleByTextHeight(24));
         MakeBold(Box);
         Box.Tag = static_cast<int>(I);
-        Box.OnClick = this;
+        Box.OnClick = &FClicks;
         BundleItemChecks.push_back(&Box);
     }
 
@@ -391,7 +391,7 @@ void TMainForm::Install()
     try {
         TInstallLog Log;
         FCopying = true;
-        RunInstall(*Model, *this, Log, this);
+        RunInstall(*Model, FProgressReport, Log, &FBlockedQuestion);
         FCopying = false;
     } catch (const EInstallUndone& E) {
         FCopying = false;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-class TMainForm : public TForm, public IInstallProgress, public IBlockedQuestion, private TClickListener {
+class TMainForm : public TForm {
 public:
     // Builds the window and the model; when the model cannot be built the
     // error is shown and the application told to terminate. With
@@ -29,13 +29,14 @@ public:
     void Install();
     int CurrentPage() const { return Notebook->PageIndex(); }
 
-    void SetProgress(int Percent) override;
-    void SetStatus(const std::string& Text) override;
-    void KeepAnswering() override;
-    bool CancelRequested() const override { return FCancelRequested; }
+    // The install run's progress (FProgressReport passes it on).
+    void SetProgress(int Percent);
+    void SetStatus(const std::string& Text);
+    void KeepAnswering();
+    bool CancelRequested() const { return FCancelRequested; }
     // A box names the files and programs and offers Retry and Cancel;
-    // the passive wizard asks nothing and ends.
-    bool RetryBlocked(const std::vector<TBlockedTarget>& Blocked) override;
+    // the passive wizard asks nothing and ends (FBlockedQuestion asks it).
+    bool RetryBlocked(const std::vector<TBlockedTarget>& Blocked);
 
     // Page navigation and validation.
     int NextShownPage(int From, int Direction) const;
@@ -71,9 +72,9 @@ private:
     // The destination box's folder, ending in a backslash.
     std::string DestFolder() const;
 
-    // The buttons and check boxes that act; every other control with this
-    // form as its OnClick is a bundle item's box.
-    void Click(TControl& Sender) override;
+    // The buttons and check boxes that act; every other control with
+    // FClicks as its OnClick is a bundle item's box.
+    void Click(TControl& Sender);
     void NextButtonClick();
     void BackButtonClick();
     void CancelButtonClick();
@@ -167,4 +168,38 @@ private:
     bool FCopying = false;          // the install run is under way
     bool FCancelRequested = false;  // the user asked to stop it, and to undo it
     TAnsweringPoll FAnswering;
+
+    // The form's parts that the install run and the controls call: one base
+    // class each, as multiple inheritance brings 3 KB of run-time type
+    // support into the program.
+    class TProgressReport final : public IInstallProgress {
+    public:
+        explicit TProgressReport(TMainForm& Form) : FForm(Form) {}
+        void SetProgress(int Percent) override { FForm.SetProgress(Percent); }
+        void SetStatus(const std::string& Text) override { FForm.SetStatus(Text); }
+        void KeepAnswering() override { FForm.KeepAnswering(); }
+        bool CancelRequested() const override { return FForm.CancelRequested(); }
+
+    private:
+        TMainForm& FForm;
+    };
+    class TBlockedQuestion final : public IBlockedQuestion {
+    public:
+        explicit TBlockedQuestion(TMainForm& Form) : FForm(Form) {}
+        bool RetryBlocked(const std::vector<TBlockedTarget>& Blocked) override { return FForm.RetryBlocked(Blocked); }
+
+    private:
+        TMainForm& FForm;
+    };
+    class TClicks final : public TClickListener {
+    public:
+        explicit TClicks(TMainForm& Form) : FForm(Form) {}
+        void Click(TControl& Sender) override { FForm.Click(Sender); }
+
+    private:
+        TMainForm& FForm;
+    };
+    TProgressReport FProgressReport{*this};
+    TBlockedQuestion FBlockedQuestion{*this};
+    TClicks FClicks{*this};
 };
