@@ -57,15 +57,10 @@ bool SameFolder(const std::string& A, const std::string& B)
 TSetupInstaller::TSetupInstaller()
 {
     Installer = std::make_unique<TInstaller>();
-    ReadSetupIni();
-    CompleteConstruction();
-}
-
-void TSetupInstaller::ReadSetupIni()
-{
     const TStringList IniLines = LoadSetupFileLines("Setup.ini");
     const TStringList LicenseLines = LoadSetupFileLines("Setup.lic");
-    ApplySetupIni(IniLines, LicenseLines);
+    LoadConfiguration(IniLines, LicenseLines);
+    Detect();
 }
 
 std::unique_ptr<TStream> TSetupInstaller::OpenSetupFile(const std::string& FileName) const
@@ -231,10 +226,10 @@ bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) co
     return true;
 }
 
-void TSetupInstaller::CheckDiskSpace() const
+void TSetupInstaller::CheckDiskSpace(int64_t RequiredSpace) const
 {
     uint64_t Free = 0;
-    if (!FreeDiskSpace(ExtractFileDrive(ProgramFolder) + "\\", Free))
+    if (!FreeDiskSpace(ExtractFileDrive(FAnswers.ProgramFolder) + "\\", Free))
         Free = 0;
     const uint64_t Needed = static_cast<uint64_t>(RequiredSpace + SpaceReserve);
     if (Free < Needed)
@@ -276,25 +271,17 @@ uint8_t TSetupInstaller::DestinationQuestions(const std::string& Folder, std::st
     OtherProduct = OtherProductIn(Folder);
     if (!OtherProduct.empty())
         Questions |= dqOtherProduct;
-    if (IsInstalled) {
-        const bool SameMajor = ProductVersion().Major == InstalledVersion.Major;
-        const bool SameLocation = SameFolder(Folder, InstalledLocation);
+    if (FMachine.IsInstalled) {
+        const bool SameMajor = ProductVersion().Major == FMachine.InstalledVersion.Major;
+        const bool SameLocation = SameFolder(Folder, FMachine.InstalledLocation);
         if (SameMajor && !SameLocation)
             Questions |= dqDifferentFolder;
         if (!SameMajor && SameLocation)
             Questions |= dqOverwrite;
-        if (SameMajor && InstalledVersion.Compare(ProductVersion()) > 0)
+        if (SameMajor && FMachine.InstalledVersion.Compare(ProductVersion()) > 0)
             Questions |= dqDowngrade;
     }
     return Questions;
-}
-
-bool TSetupInstaller::AnyItemSelected() const
-{
-    for (const auto& Item : BundleItems)
-        if (Item->Selected)
-            return true;
-    return false;
 }
 
 bool IsExistingFolder(const std::string& Folder)

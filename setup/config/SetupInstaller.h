@@ -27,8 +27,8 @@ constexpr uint8_t dqOtherProduct = 1, dqDifferentFolder = 2, dqOverwrite = 4, dq
 
 class TSetupInstaller : public TSetupModel {
 public:
-    // Opens and checks the setup data, reads the configuration and works out
-    // the folders and any earlier installation; the first error escapes.
+    // Opens and checks the setup data and reads the configuration, then
+    // detects; the first error escapes.
     TSetupInstaller();
 
     std::unique_ptr<TInstaller> Installer;
@@ -36,7 +36,6 @@ public:
     const TProgramVersion& ProductVersion() const override { return Installer->Version; }
     int32_t SetupFileDate() const override { return Installer->FileDate; }
 
-    void ReadSetupIni();
     // A top-level file of the setup data, else the file of that name beside
     // the program; raises the open error when neither exists.
     std::unique_ptr<TStream> OpenSetupFile(const std::string& FileName) const;
@@ -49,11 +48,9 @@ public:
     // The questions an installation into Folder needs answered, in the
     // order of their bits; OtherProduct gets that product's name and version.
     uint8_t DestinationQuestions(const std::string& Folder, std::string& OtherProduct) const;
-    // Whether at least one bundle item is selected.
-    bool AnyItemSelected() const;
-
-    // Raises ENotEnoughSpace when the destination drive is short of RequiredSpace.
-    void CheckDiskSpace() const;
+    // Raises ENotEnoughSpace when the destination drive is short of
+    // RequiredSpace bytes (and a reserve).
+    void CheckDiskSpace(int64_t RequiredSpace) const;
 
 protected:
     // Bytes free for this user on the drive of Root; false when the query fails.

@@ -151,8 +151,7 @@ void RunInstall(TSetupInstaller& Model, IInstallProgress& Progress)
     Progress.SetProgress(0);
     Progress.SetStatus("Preparing installation...");
     const TInstallPlan Plan = Model.PlanInstall();
-    Model.RequiredSpace = Plan.RequiredSpace;
-    Model.CheckDiskSpace();
+    Model.CheckDiskSpace(Plan.RequiredSpace);
     Progress.SetProgress(25);
     Progress.SetStatus("Copying files...");
     const bool CallsLibraries = !Plan.LibraryCalls.empty();

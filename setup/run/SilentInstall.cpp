@@ -74,23 +74,21 @@ void TakePluginFolder(const TSetupModel& Model, const TFolderAnswer& Answer, boo
     throw ESilentStop(ecUnanswered, WizardText(Model, SFolderNotFound, Folder) + Hint);
 }
 
-void TakeItems(TSetupInstaller& Model, const std::vector<std::string>& Names)
+void TakeItems(const TSetupModel& Model, const std::vector<std::string>& Names, TAnswers& Answers)
 {
-    for (const auto& Item : Model.BundleItems)
-        Item->Selected = false;
+    Answers.SelectedItems.assign(Model.BundleItemCount(), false);
     for (const std::string& Name : Names) {
         bool Found = false;
-        for (const auto& Item : Model.BundleItems)
-            if (SameTextAscii(Item->Name, Name))
-                Found = Item->Selected = true;
+        for (size_t I = 0; I < Model.BundleItemCount(); ++I)
+            if (SameTextAscii(Model.BundleItem(I).Name, Name))
+                Found = Answers.SelectedItems[I] = true;
         if (!Found)
             throw ESilentStop(ecAnswerRefused, "No bundle item is named '" + Name + "'.");
     }
 }
 
-void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
+void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line, const std::string& Folder)
 {
-    const std::string& Folder = Model.ProgramFolder;
     if (!Model.CanCreateFolder(Folder))
         throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
                           WizardText(Model, SCannotCreateFolder, Folder));
@@ -112,7 +110,7 @@ void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
         if ((Questions & Answer.Question) && !Answer.Yes)
             throw ESilentStop(Answer.Code,
                               WizardText(Model, Answer.Id,
-                                         Answer.Question == dqDowngrade ? Model.InstalledVersion.AsString()
+                                         Answer.Question == dqDowngrade ? Model.Machine().InstalledVersion.AsString()
                                                                         : OtherProduct) +
                                   " " + Answer.Option + " answers Yes.");
 }
@@ -121,21 +119,23 @@ void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
 void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 {
     auto Folder = [](bool Install, const std::string& Path) { return Install ? Path : std::string("none"); };
-    Log.Add("Destination folder: " + Model.ProgramFolder);
-    Log.Add(std::string("Links for: ") + (Model.AllUsers ? "all users" : "the user"));
-    Log.Add("VST 2 folder: " + Folder(Model.VstPluginInstall, Model.VstPluginFolder));
-    Log.Add("VST 3 folder: " + Folder(Model.Vst3PluginInstall, Model.Vst3PluginFolder));
-    if (Model.ClapAvailable)
-        Log.Add("CLAP folder: " + Folder(Model.ClapPluginInstall, Model.ClapPluginFolder));
-    if (Model.AaxAvailable)
-        Log.Add("AAX folder: " + Folder(Model.AaxPluginInstall, Model.AaxPluginFolder));
-    if (Model.X86Available)
-        Log.Add("32-bit VST 3 folder: " + Folder(Model.X86PluginInstall, Model.Vst3PluginFolder32));
-    if ((Model.Pages & pfDigiPluginFolder) || Model.HasComponentsIn("$DigiPluginFolder"))
-        Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
-    for (const auto& Item : Model.BundleItems)
-        if (Item->Selected)
-            Log.Add("Item: " + Item->Name);
+    const TMachineState& Machine = Model.Machine();
+    const TAnswers& Answers = Model.Answers();
+    Log.Add("Destination folder: " + Answers.ProgramFolder);
+    Log.Add(std::string("Links for: ") + (Answers.AllUsers ? "all users" : "the user"));
+    Log.Add("VST 2 folder: " + Folder(Answers.VstPluginInstall, Answers.VstPluginFolder));
+    Log.Add("VST 3 folder: " + Folder(Answers.Vst3PluginInstall, Answers.Vst3PluginFolder));
+    if (Machine.ClapAvailable)
+        Log.Add("CLAP folder: " + Folder(Answers.ClapPluginInstall, Answers.ClapPluginFolder));
+    if (Machine.AaxAvailable)
+        Log.Add("AAX folder: " + Folder(Answers.AaxPluginInstall, Answers.AaxPluginFolder));
+    if (Machine.X86Available)
+        Log.Add("32-bit VST 3 folder: " + Folder(Answers.X86PluginInstall, Answers.Vst3PluginFolder32));
+    if ((Model.Config().Pages & pfDigiPluginFolder) || Model.HasComponentsIn("$DigiPluginFolder"))
+        Log.Add("Pro Tools folder: " + Folder(Answers.DigiPluginInstall, Answers.DigiPluginFolder));
+    for (size_t I = 0; I < Model.BundleItemCount(); ++I)
+        if (Answers.ItemSelected(I))
+            Log.Add("Item: " + Model.BundleItem(I).Name);
 }
 
 // What the run wrote, as its install log records it, and what it left out
@@ -158,9 +158,9 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
         throw ESilentStop(ecDamaged, E.what());
     }
     Log.Add("Installing " + Model->FullProductName());
-    const TInstallLock Lock(Model->ProductName);
+    const TInstallLock Lock(Model->Config().ProductName);
     if (Lock.Taken())
-        throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName));
+        throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->Config().ProductName));
     if (!HasAdminRights())
         throw ESilentStop(ecNoRights, WizardText(*Model, SInstallRightsRequired));
     TakeAnswers(*Model, Line);
@@ -190,34 +190,37 @@ int InstallFailureCode(const std::exception& E)
 
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
 {
+    TAnswers Answers = Model.Answers();
+    const uint8_t Pages = Model.Config().Pages;
     if (Line.Items)
-        TakeItems(Model, *Line.Items);
-    if (Model.IsBundle && !Model.AnyItemSelected())
+        TakeItems(Model, *Line.Items, Answers);
+    if (Model.Config().IsBundle && !Answers.AnyItemSelected())
         throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoItemSelected));
-    TakePluginFolder(Model, Line.Vst2, Model.Pages & pfVstPluginFolder, Model.VstPluginInstall,
-                     Model.VstPluginFolder, "/VST2");
+    TakePluginFolder(Model, Line.Vst2, Pages & pfVstPluginFolder, Answers.VstPluginInstall, Answers.VstPluginFolder,
+                     "/VST2");
     if (Line.Vst3)
-        Model.Vst3PluginInstall = *Line.Vst3;
+        Answers.Vst3PluginInstall = *Line.Vst3;
     if (Line.Clap)
-        Model.ClapPluginInstall = *Line.Clap;
+        Answers.ClapPluginInstall = *Line.Clap;
     if (Line.Aax)
-        Model.AaxPluginInstall = *Line.Aax;
+        Answers.AaxPluginInstall = *Line.Aax;
     if (Line.X86)
-        Model.X86PluginInstall = *Line.X86;
-    TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
-                     Model.DigiPluginFolder, "/PROTOOLS");
+        Answers.X86PluginInstall = *Line.X86;
+    TakePluginFolder(Model, Line.ProTools, Pages & pfDigiPluginFolder, Answers.DigiPluginInstall,
+                     Answers.DigiPluginFolder, "/PROTOOLS");
     // As the Destination page writes it: with a backslash at the end.
-    Model.SetProgramFolder(Line.Destination.empty() ? Model.ProgramFolder : Line.Destination);
-    CheckDestination(Model, Line);
+    Answers.SetProgramFolder(Line.Destination.empty() ? Answers.ProgramFolder : Line.Destination);
+    CheckDestination(Model, Line, Answers.ProgramFolder);
     if (Line.Owner)
-        Model.OwnerName = *Line.Owner;
-    if ((Model.Pages & pfPersonalization) && Model.OwnerName.empty())
+        Answers.OwnerName = *Line.Owner;
+    if ((Pages & pfPersonalization) && Answers.OwnerName.empty())
         throw ESilentStop(Line.Owner ? ecAnswerRefused : ecUnanswered,
                           WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
-    Model.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
-                                                   (Line.Desktop.value_or(true) ? scDesktop : 0));
+    Answers.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
+                                                     (Line.Desktop.value_or(true) ? scDesktop : 0));
     // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
-    Model.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
+    Answers.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
+    Model.SetAnswers(Answers);
 }
 
 int RunSilentInstall(const TCommandLine& Line)

@@ -60,7 +60,7 @@ bool TMainForm::ValidatePage(int Index)
         }
         return true;
     case pgBundleItems:
-        if (Model->AnyItemSelected())
+        if (Model->Answers().AnyItemSelected())
             return true;
         ShowMessage(SNoItemSelected, TMessageText::AsWritten);
         return false;
@@ -70,7 +70,7 @@ bool TMainForm::ValidatePage(int Index)
         if (Vst && !AsksVst2Folder())
             return true;
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
-        const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
+        const bool Install = Vst ? Model->Answers().VstPluginInstall : Model->Answers().DigiPluginInstall;
         const std::string Folder = Input.Text();
         // An empty Pro Tools box installs none; an empty VST 2 box while VST 2
         // is ticked would silently do the same.
@@ -101,37 +101,39 @@ bool TMainForm::ValidatePage(int Index)
 
 void TMainForm::WritePage(int Index)
 {
+    TAnswers Answers = Model->Answers();
     switch (Index) {
     case pgVstPlugins:
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
         if (Vst) {
-            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
+            Answers.Vst3PluginInstall = Vst3InstallCheck->Checked();
             if (ClapInstallCheck->Visible())
-                Model->ClapPluginInstall = ClapInstallCheck->Checked();
+                Answers.ClapPluginInstall = ClapInstallCheck->Checked();
             if (AaxInstallCheck->Visible())
-                Model->AaxPluginInstall = AaxInstallCheck->Checked();
+                Answers.AaxPluginInstall = AaxInstallCheck->Checked();
             if (X86InstallCheck->Visible())
-                Model->X86PluginInstall = X86InstallCheck->Checked();
+                Answers.X86PluginInstall = X86InstallCheck->Checked();
             if (!AsksVst2Folder())
                 break;
         }
         const std::string Folder = (Vst ? *Vst2FolderInput : *DigiFolderInput).Text();
-        bool& Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
+        bool& Install = Vst ? Answers.VstPluginInstall : Answers.DigiPluginInstall;
         if (Folder.empty())
             Install = false;
         if (Install)
-            (Vst ? Model->VstPluginFolder : Model->DigiPluginFolder) = Folder;
+            (Vst ? Answers.VstPluginFolder : Answers.DigiPluginFolder) = Folder;
         break;
     }
-    case pgDest: Model->SetProgramFolder(DestFolder()); break;
-    case pgPersonalize: Model->OwnerName = NameInput->Text(); break;
+    case pgDest: Answers.SetProgramFolder(DestFolder()); break;
+    case pgPersonalize: Answers.OwnerName = NameInput->Text(); break;
     case pgIcon:
-        Model->SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
-                                                        (IconDesktopCheck->Checked() ? scDesktop : 0));
+        Answers.SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
+                                                         (IconDesktopCheck->Checked() ? scDesktop : 0));
         break;
     default: break;
     }
+    Model->SetAnswers(Answers);
 }
 
 void TMainForm::Finish()
@@ -140,8 +142,8 @@ void TMainForm::Finish()
     if (ReadyReadmeCheck->Checked())
         ShellExecuteA(nullptr, nullptr, Model->ReadmeFile().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (ReadyStartCheck->Visible() && ReadyStartCheck->Checked())
-        ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr, Model->ProgramFolder.c_str(),
-                      SW_SHOWNORMAL);
+        ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr,
+                      Model->Answers().ProgramFolder.c_str(), SW_SHOWNORMAL);
     Close();
 }
 
@@ -160,7 +162,7 @@ bool TMainForm::CheckDestFolder(const std::string& Folder)
     if ((Questions & dqOtherProduct) && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
         return false;
     if ((Questions & dqDowngrade) &&
-        !ShowMessage(SDowngradeConfirm, TMessageText::Expanded, Model->InstalledVersion.AsString()))
+        !ShowMessage(SDowngradeConfirm, TMessageText::Expanded, Model->Machine().InstalledVersion.AsString()))
         return false;
     if (Questions & dqDifferentFolder)
         return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
@@ -234,34 +236,39 @@ void TMainForm::CancelButtonClick()
 
 namespace {
 
-// An install box enables its page's folder controls and sets the model's switch.
-void InstallCheckClick(const TCheckBox& Check, TControl& Label, TControl& Input, TControl& Browse,
-                       bool& Install)
+// An install box enables its page's folder controls; it gives the model's switch.
+bool InstallCheckClick(const TCheckBox& Check, TControl& Label, TControl& Input, TControl& Browse)
 {
     const bool Checked = Check.Checked();
     Label.SetEnabled(Checked);
     Input.SetEnabled(Checked);
     Browse.SetEnabled(Checked);
-    Install = Checked;
+    return Checked;
 }
 
 }  // namespace
 
 void TMainForm::Vst2InstallCheckClick()
 {
-    InstallCheckClick(*Vst2InstallCheck, *Vst2FolderLabel, *Vst2FolderInput, *Vst2BrowseButton,
-                      Model->VstPluginInstall);
+    TAnswers Answers = Model->Answers();
+    Answers.VstPluginInstall = InstallCheckClick(*Vst2InstallCheck, *Vst2FolderLabel, *Vst2FolderInput,
+                                                 *Vst2BrowseButton);
+    Model->SetAnswers(Answers);
 }
 
 void TMainForm::DigiInstallCheckClick()
 {
-    InstallCheckClick(*DigiInstallCheck, *DigiFolderLabel, *DigiFolderInput, *DigiBrowseButton,
-                      Model->DigiPluginInstall);
+    TAnswers Answers = Model->Answers();
+    Answers.DigiPluginInstall = InstallCheckClick(*DigiInstallCheck, *DigiFolderLabel, *DigiFolderInput,
+                                                  *DigiBrowseButton);
+    Model->SetAnswers(Answers);
 }
 
 void TMainForm::BundleItemCheckClick(TCheckBox& Box)
 {
-    Model->BundleItem(static_cast<size_t>(Box.Tag)).Selected = Box.Checked();
+    TAnswers Answers = Model->Answers();
+    Answers.SelectedItems.at(static_cast<size_t>(Box.Tag)) = Box.Checked();
+    Model->SetAnswers(Answers);
 }
 
 void TMainForm::DestBrowseButtonClick()

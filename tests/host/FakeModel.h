@@ -31,12 +31,21 @@ public:
     const TProgramVersion& ProductVersion() const override { return Version; }
     int32_t SetupFileDate() const override { return FileDate; }
 
+    // The configuration, then detection, as Setup starts.
     void Load(const std::string& Ini, const std::string& License = "Licence")
     {
-        ApplySetupIni(SplitLines(Ini), SplitLines(License));
-        CompleteConstruction();
+        LoadConfiguration(SplitLines(Ini), SplitLines(License));
+        Detect();
     }
     using TSetupModel::ApplySetupIni;
+
+    // Cases that differ from a loaded model in a value change it in place.
+    using TSetupModel::Answers;
+    using TSetupModel::Config;
+    using TSetupModel::Machine;
+    TSetupConfig& Config() { return FConfig; }
+    TMachineState& Machine() { return FMachine; }
+    TAnswers& Answers() { return FAnswers; }
 
 protected:
     TStringList LoadBundleInfoLines() override { return SplitLines(BundleInfo); }

@@ -35,6 +35,10 @@ class TTestInstaller : public TSetupInstaller {
 public:
     std::optional<uint64_t> FreeBytes;
 
+    // The cases give their answers in place.
+    using TSetupModel::Answers;
+    TAnswers& Answers() { return FAnswers; }
+
 protected:
     bool FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const override
     {
@@ -102,12 +106,12 @@ protected:
 
     void Prepare(TTestInstaller& M)
     {
-        M.SetProgramFolder(Dest);
-        M.VstPluginFolder = Dest + "Vst";
-        M.Vst3PluginFolder = Dest + "Vst3";
-        M.DigiPluginFolder = Dest + "Digi";
-        M.SelectedShortcuts = 3;
-        M.OwnerName = "Ann Example";
+        M.Answers().SetProgramFolder(Dest);
+        M.Answers().VstPluginFolder = Dest + "Vst";
+        M.Answers().Vst3PluginFolder = Dest + "Vst3";
+        M.Answers().DigiPluginFolder = Dest + "Digi";
+        M.Answers().SelectedShortcuts = 3;
+        M.Answers().OwnerName = "Ann Example";
     }
 
     std::string Dest;
@@ -132,7 +136,7 @@ TEST_F(InstallRunTest, InstallsFilesSettingsLinksAndTheUninstaller)
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
                                                          "Copying files...", "31", "35", "42", "47", "53", "59",
                                                          "65", "70", "75", "75", "Creating settings...", "100"}));
-    EXPECT_EQ(M.RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
+    EXPECT_EQ(M.PlanInstall().RequiredSpace, 6 + 4 + 3 * (6 + 5) + 4);  // Main, VstX three times, Digi
     EXPECT_EQ(ReadFileText(Dest + "Readme.txt"), "the user's own");
     EXPECT_EQ(ReadFileText(Dest + "Presets\\Warm.fxp"), "warm");
     EXPECT_EQ(ReadFileText(Dest + "Vst\\Echo.dll"), "plugin");
@@ -186,8 +190,8 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     Pack(ProductIni);
     TTestInstaller M;
     Prepare(M);
-    M.VstPluginInstall = false;
-    M.SelectedShortcuts = 0;
+    M.Answers().VstPluginInstall = false;
+    M.Answers().SelectedShortcuts = 0;
     TRecorder Progress;
     RunInstall(M, Progress);
     EXPECT_FALSE(PathExists(Dest + "Vst"));
@@ -226,7 +230,7 @@ TEST_F(InstallRunTest, FailureInTheMiddleKeepsEarlierFilesAndWritesNoUninstaller
     Pack(ProductIni);
     TTestInstaller M;
     Prepare(M);
-    M.Vst3PluginFolder = Dest + "Blocked\\Vst3";
+    M.Answers().Vst3PluginFolder = Dest + "Blocked\\Vst3";
     CreateDirectoryA(Dest.c_str(), nullptr);
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
     TRecorder Progress;
@@ -274,7 +278,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
           TPayloadNode::Folder("C", {TPayloadNode::File("c.txt", "c")})});
     TTestInstaller M;
     Prepare(M);
-    M.BundleItem(1).Selected = false;
+    M.Answers().SelectedItems[1] = false;
     TRecorder Progress;
     RunInstall(M, Progress);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
@@ -303,7 +307,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
     CreateDirectoryA((Desktop + "Blocked.lnk").c_str(), nullptr);
     TTestInstaller M;
     Prepare(M);
-    M.VstPluginInstall = false;
+    M.Answers().VstPluginInstall = false;
     TRecorder Progress;
     RunInstall(M, Progress);
 
@@ -338,7 +342,7 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
     ASSERT_TRUE(SetCurrentDirectoryA(Cwd.c_str()));
     TTestInstaller M;
     Prepare(M);
-    M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
+    M.Answers().VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
     TRecorder Progress;
     RunInstall(M, Progress);
     SetCurrentDirectoryA(Before);
@@ -363,7 +367,7 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
         Pack(ReplaceAll(ProductIni, "Echo", Name));
         TTestInstaller M;
         Prepare(M);
-        M.SelectedShortcuts = 0;
+        M.Answers().SelectedShortcuts = 0;
         TRecorder Progress;
         RunInstall(M, Progress);
     };
