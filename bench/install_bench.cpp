@@ -69,6 +69,7 @@ int Install(const std::string& Dest)
 {
     const double Start = Seconds();
     TSetupInstaller Model;  // verifies the setup data
+    Model.Detect();
     const double Opened = Seconds();
     TAnswers Answers = Model.Answers();
     Answers.SetProgramFolder(Dest);

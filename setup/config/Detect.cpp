@@ -2,7 +2,6 @@
 // model's virtual functions, and the answers that start from it.
 #include "SetupModel.h"
 
-#include "FormatInteger.h"
 #include "SetupIni.h"
 #include "common/Exceptions.h"
 #include "common/PathUtils.h"
@@ -56,7 +55,7 @@ void TSetupModel::FindPreviousVersion()
 void TSetupModel::FindProgramFolder()
 {
     TMachineState& M = FMachine;
-    M.ProgramFolder = AddBackslash(ProgramFilesFolder()) + FormatInteger(FConfig.DefaultFolder, ProductVersion().Major);
+    M.ProgramFolder = AddBackslash(ProgramFilesFolder()) + FConfig.DefaultFolderOfVersion;
     if (!M.IsInstalled)
         return;
     if (!ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(M.InstalledVersionKey), "Location",

@@ -50,6 +50,9 @@ struct TSetupConfig {
     TStringList Components;
     TStringList ComponentsOptions;
     std::string DefaultFolder;
+    // DefaultFolder with this release's major version: the destination's
+    // folder below Program Files unless an earlier installation has one.
+    std::string DefaultFolderOfVersion;
     TStringList Folders;
     TStringList FoldersRegistry;
     TStringList GlobalRegistrySettings;

@@ -60,7 +60,6 @@ TSetupInstaller::TSetupInstaller()
     const TStringList IniLines = LoadSetupFileLines("Setup.ini");
     const TStringList LicenseLines = LoadSetupFileLines("Setup.lic");
     LoadConfiguration(IniLines, LicenseLines);
-    Detect();
 }
 
 std::unique_ptr<TStream> TSetupInstaller::OpenSetupFile(const std::string& FileName) const

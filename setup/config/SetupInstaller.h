@@ -27,8 +27,8 @@ constexpr uint8_t dqOtherProduct = 1, dqDifferentFolder = 2, dqOverwrite = 4, dq
 
 class TSetupInstaller : public TSetupModel {
 public:
-    // Opens and checks the setup data and reads the configuration, then
-    // detects; the first error escapes.
+    // Opens and checks the setup data and reads the configuration; the
+    // first error escapes. Detect() follows.
     TSetupInstaller();
 
     std::unique_ptr<TInstaller> Installer;

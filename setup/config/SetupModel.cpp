@@ -362,6 +362,7 @@ void TSetupModel::LoadConfiguration(const TStringList& IniLines, const TStringLi
     if (FConfig.IsBundle)
         ReadBundleInfo(LoadBundleInfoLines());
     FConfig.VersionKey = FormatVersionKey(ProductVersion().Major, ProductVersion().Minor);
+    FConfig.DefaultFolderOfVersion = FormatInteger(FConfig.DefaultFolder, ProductVersion().Major);
 }
 
 bool TSetupModel::HasVst3Components(const TSetupBundleItem* Item) const

@@ -133,7 +133,7 @@ public:
 
 protected:
     // The configuration from the lines of Setup.ini and Setup.lic, then its
-    // expansions, the bundle items and the version key.
+    // expansions, the bundle items, the version key and the default folder.
     void LoadConfiguration(const TStringList& IniLines, const TStringList& LicenseLines);
     // The loading of the two files alone, for the packer's checks.
     void ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines)

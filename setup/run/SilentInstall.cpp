@@ -154,6 +154,7 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
     try {
         // Without the wizard's pages, the picture is never shown nor loaded.
         Model = std::make_unique<TSetupInstaller>();
+        Model->Detect();
     } catch (const std::exception& E) {
         throw ESilentStop(ecDamaged, E.what());
     }

@@ -172,6 +172,7 @@ void TMainForm::FormCreate()
     // failure to build the model.
     try {
         Model = std::make_unique<TSetupInstaller>();
+        Model->Detect();
         FLock = std::make_unique<TInstallLock>(Model->Config().ProductName);
         if (FLock->Taken())
             throw ESilentStop(ecInProgress,

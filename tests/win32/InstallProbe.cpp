@@ -29,6 +29,7 @@ int InstallWithoutAsking(int argc, char** argv)
     }
     try {
         TSetupInstaller Model;
+        Model.Detect();
         TAnswers Answers = Model.Answers();
         Answers.SetProgramFolder(argv[1]);
         Answers.VstPluginFolder = Answers.ProgramFolder + "Vst";

@@ -33,6 +33,8 @@ public:
 
 class TTestInstaller : public TSetupInstaller {
 public:
+    TTestInstaller() { Detect(); }
+
     std::optional<uint64_t> FreeBytes;
 
     // The cases give their answers in place.

@@ -95,6 +95,7 @@ TEST_F(SetupInstallerTest, FreshMachine)
 {
     Pack(BaseIni);
     TSetupInstaller M;
+    M.Detect();
     EXPECT_EQ(M.ProductVersion().AsString(), "2.01");
     EXPECT_EQ(M.Config().LicenseText, "Line one\r\nLine two\r\n");
     EXPECT_FALSE(M.Machine().IsInstalled);
@@ -121,6 +122,7 @@ TEST_F(SetupInstallerTest, EarlierInstallationFromTheRegistry)
     Pack(BaseIni);
     {
         TSetupInstaller M;
+        M.Detect();
         EXPECT_TRUE(M.Machine().IsInstalled);
         EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "2.00");
         EXPECT_EQ(M.Machine().InstalledVersionKey, "2.0");
@@ -131,6 +133,7 @@ TEST_F(SetupInstallerTest, EarlierInstallationFromTheRegistry)
     // The file that [InstalledFiles] names is gone: the folder does not count.
     DeleteFileA((Old + "Echo.dll").c_str());
     TSetupInstaller M;
+    M.Detect();
     EXPECT_FALSE(M.Machine().IsInstalled);
     EXPECT_EQ(M.Answers().ProgramFolder, GetProgramFilesFolder() + "\\Brindle\\Echo 2");
 }

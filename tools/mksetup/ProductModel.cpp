@@ -34,7 +34,6 @@ void TProductModel::Load()
     if (!Ini || !License)
         throw EPackError(FRoot.SourcePath + ": Setup.ini and Setup.lic are required");
     LoadConfiguration(ReadLines(*Ini), ReadLines(*License));
-    Detect();
 }
 
 TStringList TProductModel::LoadBundleInfoLines()

@@ -23,8 +23,8 @@ public:
     const TProgramVersion& ProductVersion() const override { return FVersion; }
     int32_t SetupFileDate() const override { return FDate; }
 
-    // Reads Setup.ini and Setup.lic and works out the rest, as the installer
-    // does when it starts; the first error escapes.
+    // Reads Setup.ini and Setup.lic, as the installer does when it starts;
+    // the first error escapes. Detect() follows, on the machine above.
     void Load();
     using TSetupModel::ApplySetupIni;
     using TSetupModel::ReadBundleInfo;

@@ -362,6 +362,7 @@ int Plan(const std::vector<std::string>& Args)
     PrintWarnings(CheckConfiguration(Root, Version, false, TArchitecture::Unknown));
     TProductModel Model(Root, Version, Date);
     Model.Load();
+    Model.Detect();
     TAnswers Answers = Model.Answers();
     Answers.SelectedShortcuts = scStartMenu | scDesktop;
     // As the pages leave them when accepted: the destination ends in a
