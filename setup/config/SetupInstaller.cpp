@@ -42,16 +42,6 @@ std::string ReadAll(TStream& Stream)
     return Text;
 }
 
-// Folder names compared as Windows compares them: without case, in the
-// system's code page.
-bool SameFolder(const std::string& A, const std::string& B)
-{
-    const std::string First = AddBackslash(A), Second = AddBackslash(B);
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(),
-                          static_cast<int>(First.size()), Second.c_str(),
-                          static_cast<int>(Second.size())) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 TSetupInstaller::TSetupInstaller()
@@ -264,28 +254,17 @@ bool TSetupInstaller::CanCreateFolder(const std::string& Path) const
     return Result;
 }
 
-uint8_t TSetupInstaller::DestinationQuestions(const std::string& Folder, std::string& OtherProduct) const
+bool TSetupInstaller::FolderExists(const std::string& Path) const
 {
-    uint8_t Questions = 0;
-    OtherProduct = OtherProductIn(Folder);
-    if (!OtherProduct.empty())
-        Questions |= dqOtherProduct;
-    if (FMachine.IsInstalled) {
-        const bool SameMajor = ProductVersion().Major == FMachine.InstalledVersion.Major;
-        const bool SameLocation = SameFolder(Folder, FMachine.InstalledLocation);
-        if (SameMajor && !SameLocation)
-            Questions |= dqDifferentFolder;
-        if (!SameMajor && SameLocation)
-            Questions |= dqOverwrite;
-        if (SameMajor && FMachine.InstalledVersion.Compare(ProductVersion()) > 0)
-            Questions |= dqDowngrade;
-    }
-    return Questions;
+    return DirectoryExists(Path);
 }
 
-bool IsExistingFolder(const std::string& Folder)
+// Without case, in the system's code page.
+bool TSetupInstaller::IsSameFolder(const std::string& A, const std::string& B) const
 {
-    return IsAbsolutePath(Folder) && DirectoryExists(Folder);
+    const std::string First = AddBackslash(A), Second = AddBackslash(B);
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(), static_cast<int>(First.size()),
+                          Second.c_str(), static_cast<int>(Second.size())) == CSTR_EQUAL;
 }
 
 HKEY RegistryRootKey(TRegistryRoot Root)

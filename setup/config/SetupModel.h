@@ -1,9 +1,9 @@
-// The installation model: every value and choice that the wizard shows and
-// the install run consumes, the rules that expand its variables, and the
-// discovery of folders and of an earlier installation. Everything that asks
-// the system (registry, shell folders, files, the setup data) goes through
-// the protected virtual functions, which TSetupInstaller implements with
-// Windows and tests implement with fixtures.
+// The installation model: the product's configuration, what detection finds
+// on the machine (folders, an earlier installation, the formats carried) and
+// the user's answers, each a value of its own, and the rules that expand
+// their variables. Everything that asks the system (registry, shell folders,
+// files, the setup data) goes through the virtual functions, which
+// TSetupInstaller implements with Windows and tests with fixtures.
 #pragma once
 
 #include "Answers.h"
@@ -126,6 +126,13 @@ public:
     // unless it lies in a bundle (a folder named "*.vst3"), whose files keep
     // their names.
     static void RenameForVst3(std::string& FileName);
+
+    // What the answers' rules (AnswerRules.h) ask of the system.
+    // Whether the folder and its missing parents can be created; leaves nothing behind.
+    virtual bool CanCreateFolder(const std::string& Path) const = 0;
+    virtual bool FolderExists(const std::string& Path) const = 0;
+    // Whether two folder names name the same folder, as Windows compares them.
+    virtual bool IsSameFolder(const std::string& A, const std::string& B) const = 0;
 
     // The install run's plan (InstallPlan.cpp): what an installation with
     // the current answers does, in order.

@@ -9,6 +9,7 @@
 #include "common/KernelHandle.h"
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
+#include "config/AnswerRules.h"
 #include "config/SetupInstaller.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
@@ -54,24 +55,14 @@ std::string WizardText(const TSetupModel& Model, int Id, const std::string& Arg 
     return ReplaceFirst(Model.ExpandText(LoadResString(Id)), "%s", Arg);
 }
 
-// A plug-in page's answer: the folder given, "none", or the wizard's own
-// folder, which must exist when the wizard asks for it.
-void TakePluginFolder(const TSetupModel& Model, const TFolderAnswer& Answer, bool Asked, bool& Install,
-                      std::string& Folder, const char* Option)
+// A plug-in page's answer: the folder given, "none", or the wizard's own.
+void TakePluginFolder(const TFolderAnswer& Answer, bool& Install, std::string& Folder)
 {
-    if (Answer.Given) {
-        Install = !Answer.None;
-        if (Install)
-            Folder = Answer.Folder;
-    }
-    if (!Install || (!Answer.Given && !Asked) || IsExistingFolder(Folder))
+    if (!Answer.Given)
         return;
-    const std::string Hint = std::string(" Answer with ") + Option + "=folder or " + Option + "=none.";
-    if (Answer.Given)
-        throw ESilentStop(ecAnswerRefused, WizardText(Model, SFolderNotFound, Folder));
-    if (Folder.empty())
-        throw ESilentStop(ecUnanswered, std::string("The plug-in folder for ") + Option + " is not known." + Hint);
-    throw ESilentStop(ecUnanswered, WizardText(Model, SFolderNotFound, Folder) + Hint);
+    Install = !Answer.None;
+    if (Install)
+        Folder = Answer.Folder;
 }
 
 void TakeItems(const TSetupModel& Model, const std::vector<std::string>& Names, TAnswers& Answers)
@@ -87,32 +78,52 @@ void TakeItems(const TSetupModel& Model, const std::vector<std::string>& Names, 
     }
 }
 
-void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line, const std::string& Folder)
+// A folder given that the wizard would refuse; the wizard's own folder,
+// where it asks for one that does not exist, is a question unanswered.
+void CheckPluginAnswer(const TSetupModel& Model, const TAnswers& Answers, TPluginFolder Which,
+                       const TFolderAnswer& Answer, const char* Option)
 {
-    if (!Model.CanCreateFolder(Folder))
-        throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
-                          WizardText(Model, SCannotCreateFolder, Folder));
-    if (Model.UninstallerFile(Folder).empty())
-        throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoUninstallerName, Folder));
-    std::string OtherProduct;
-    const uint8_t Questions = Model.DestinationQuestions(Folder, OtherProduct);
+    const TAnswerFindings Findings = CheckPluginFolder(Model, Answers, Which, Answer.Given);
+    if (Findings.empty())
+        return;
+    const std::string& Folder = Findings.front().Subject;
+    const std::string Hint = std::string(" Answer with ") + Option + "=folder or " + Option + "=none.";
+    if (Answer.Given)
+        throw ESilentStop(ecAnswerRefused, WizardText(Model, SFolderNotFound, Folder));
+    if (Folder.empty())
+        throw ESilentStop(ecUnanswered, std::string("The plug-in folder for ") + Option + " is not known." + Hint);
+    throw ESilentStop(ecUnanswered, WizardText(Model, SFolderNotFound, Folder) + Hint);
+}
+
+// The destination's refusals, and its questions that Line does not answer Yes.
+void CheckDestinationAnswer(const TSetupModel& Model, const TCommandLine& Line, const TAnswers& Answers)
+{
     const struct {
-        uint8_t Question;
+        TAnswerRule Rule;
         bool Yes;
-        int Id;
         const char* Option;
         int Code;
-    } Answers[] = {{dqOtherProduct, Line.SharedFolder, SOtherProductConfirm, "/SHAREDFOLDER=1", ecUnanswered},
-                   {dqDowngrade, Line.Downgrade, SDowngradeConfirm, "/DOWNGRADE=1", ecNewerInstalled},
-                   {dqDifferentFolder, Line.OtherFolder, SDifferentFolderConfirm, "/OTHERFOLDER=1", ecUnanswered},
-                   {dqOverwrite, Line.Overwrite, SOverwriteConfirm, "/OVERWRITE=1", ecUnanswered}};
-    for (const auto& Answer : Answers)
-        if ((Questions & Answer.Question) && !Answer.Yes)
-            throw ESilentStop(Answer.Code,
-                              WizardText(Model, Answer.Id,
-                                         Answer.Question == dqDowngrade ? Model.Machine().InstalledVersion.AsString()
-                                                                        : OtherProduct) +
-                                  " " + Answer.Option + " answers Yes.");
+    } Questions[] = {{TAnswerRule::OtherProduct, Line.SharedFolder, "/SHAREDFOLDER=1", ecUnanswered},
+                     {TAnswerRule::Downgrade, Line.Downgrade, "/DOWNGRADE=1", ecNewerInstalled},
+                     {TAnswerRule::DifferentFolder, Line.OtherFolder, "/OTHERFOLDER=1", ecUnanswered},
+                     {TAnswerRule::Overwrite, Line.Overwrite, "/OVERWRITE=1", ecUnanswered}};
+    std::string OtherProduct;  // fills the "%s" of the questions after it
+    for (const TAnswerFinding& Finding : CheckDestination(Model, Answers)) {
+        const int Id = AnswerMessageId(Finding.Rule);
+        if (Finding.Rule == TAnswerRule::CannotCreateFolder)
+            throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
+                              WizardText(Model, Id, Finding.Subject));
+        if (!Finding.IsQuestion())
+            throw ESilentStop(ecAnswerRefused, WizardText(Model, Id, Finding.Subject));
+        if (Finding.Rule == TAnswerRule::OtherProduct)
+            OtherProduct = Finding.Subject;
+        for (const auto& Question : Questions)
+            if (Question.Rule == Finding.Rule && !Question.Yes)
+                throw ESilentStop(Question.Code,
+                                  WizardText(Model, Id,
+                                             Finding.Rule == TAnswerRule::Downgrade ? Finding.Subject : OtherProduct) +
+                                      " " + Question.Option + " answers Yes.");
+    }
 }
 
 
@@ -192,13 +203,12 @@ int InstallFailureCode(const std::exception& E)
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
 {
     TAnswers Answers = Model.Answers();
-    const uint8_t Pages = Model.Config().Pages;
     if (Line.Items)
         TakeItems(Model, *Line.Items, Answers);
-    if (Model.Config().IsBundle && !Answers.AnyItemSelected())
+    if (!CheckBundleItems(Model, Answers).empty())
         throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoItemSelected));
-    TakePluginFolder(Model, Line.Vst2, Pages & pfVstPluginFolder, Answers.VstPluginInstall, Answers.VstPluginFolder,
-                     "/VST2");
+    TakePluginFolder(Line.Vst2, Answers.VstPluginInstall, Answers.VstPluginFolder);
+    CheckPluginAnswer(Model, Answers, TPluginFolder::Vst2, Line.Vst2, "/VST2");
     if (Line.Vst3)
         Answers.Vst3PluginInstall = *Line.Vst3;
     if (Line.Clap)
@@ -207,14 +217,14 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
         Answers.AaxPluginInstall = *Line.Aax;
     if (Line.X86)
         Answers.X86PluginInstall = *Line.X86;
-    TakePluginFolder(Model, Line.ProTools, Pages & pfDigiPluginFolder, Answers.DigiPluginInstall,
-                     Answers.DigiPluginFolder, "/PROTOOLS");
+    TakePluginFolder(Line.ProTools, Answers.DigiPluginInstall, Answers.DigiPluginFolder);
+    CheckPluginAnswer(Model, Answers, TPluginFolder::ProTools, Line.ProTools, "/PROTOOLS");
     // As the Destination page writes it: with a backslash at the end.
     Answers.SetProgramFolder(Line.Destination.empty() ? Answers.ProgramFolder : Line.Destination);
-    CheckDestination(Model, Line, Answers.ProgramFolder);
+    CheckDestinationAnswer(Model, Line, Answers);
     if (Line.Owner)
         Answers.OwnerName = *Line.Owner;
-    if ((Pages & pfPersonalization) && Answers.OwnerName.empty())
+    if (!CheckOwner(Model, Answers).empty())
         throw ESilentStop(Line.Owner ? ecAnswerRefused : ecUnanswered,
                           WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
     Answers.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
@@ -222,6 +232,22 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
     // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
     Answers.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
     Model.SetAnswers(Answers);
+}
+
+int AnswerMessageId(TAnswerRule Rule)
+{
+    switch (Rule) {
+    case TAnswerRule::NoItemSelected: return SNoItemSelected;
+    case TAnswerRule::FolderNotFound: return SFolderNotFound;
+    case TAnswerRule::CannotCreateFolder: return SCannotCreateFolder;
+    case TAnswerRule::NoUninstallerName: return SNoUninstallerName;
+    case TAnswerRule::OwnerRequired: return SEnterName;
+    case TAnswerRule::OtherProduct: return SOtherProductConfirm;
+    case TAnswerRule::Downgrade: return SDowngradeConfirm;
+    case TAnswerRule::DifferentFolder: return SDifferentFolderConfirm;
+    case TAnswerRule::Overwrite: return SOverwriteConfirm;
+    }
+    return SNoItemSelected;
 }
 
 int RunSilentInstall(const TCommandLine& Line)

@@ -2,6 +2,7 @@
 // wizard do: the checks of each page, what it writes into the model, and
 // the actions of the last page.
 #include "common/ShellUtils.h"
+#include "config/AnswerRules.h"
 #include "common/TextUtils.h"
 #include "desktop/Application.h"
 #include "desktop/MessageDialog.h"
@@ -50,6 +51,8 @@ std::string TMainForm::DestFolder() const
 
 bool TMainForm::ValidatePage(int Index)
 {
+    // Each page's rules, on the answers as the page would write them.
+    TAnswers Answers = Model->Answers();
     switch (Index) {
     case pgWelcome:
         if (!HasAdminRights()) {
@@ -59,44 +62,40 @@ bool TMainForm::ValidatePage(int Index)
             return false;
         }
         return true;
-    case pgBundleItems:
-        if (Model->Answers().AnyItemSelected())
-            return true;
-        ShowMessage(SNoItemSelected, TMessageText::AsWritten);
-        return false;
+    case pgBundleItems: return Accepted(CheckBundleItems(*Model, Answers), nullptr);
     case pgVstPlugins:
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
-        if (Vst && !AsksVst2Folder())
-            return true;
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
-        const bool Install = Vst ? Model->Answers().VstPluginInstall : Model->Answers().DigiPluginInstall;
-        const std::string Folder = Input.Text();
-        // An empty Pro Tools box installs none; an empty VST 2 box while VST 2
-        // is ticked would silently do the same.
-        if (Install && (Folder.empty() ? Vst : !IsExistingFolder(Folder))) {
-            ShowMessage(SFolderNotFound, TMessageText::AsWritten, Folder);
-            Input.SetFocus();
-            return false;
-        }
-        return true;
+        (Vst ? Answers.VstPluginFolder : Answers.DigiPluginFolder) = Input.Text();
+        return Accepted(CheckPluginFolder(*Model, Answers, Vst ? TPluginFolder::Vst2 : TPluginFolder::ProTools, false),
+                        &Input);
     }
     case pgDest:
-        if (!CheckDestFolder(DestFolder())) {
-            DestFolderInput->SetFocus();
-            return false;
-        }
-        return true;
+        Answers.ProgramFolder = DestFolder();
+        return Accepted(CheckDestination(*Model, Answers), DestFolderInput);
     case pgPersonalize:
-        if (NameInput->Text().empty()) {
-            ShowMessage(SEnterName, TMessageText::AsWritten);
-            NameInput->SetFocus();
-            return false;
-        }
-        return true;
+        Answers.OwnerName = NameInput->Text();
+        return Accepted(CheckOwner(*Model, Answers), NameInput);
     default:
         return true;
     }
+}
+
+bool TMainForm::Accepted(const TAnswerFindings& Findings, TControl* Input)
+{
+    for (const TAnswerFinding& Finding : Findings) {
+        // Questions name the product; refusals show the folder as typed.
+        const bool Question = Finding.IsQuestion();
+        if (!ShowMessage(AnswerMessageId(Finding.Rule), Question ? TMessageText::Expanded : TMessageText::AsWritten,
+                         Finding.Subject) ||
+            !Question) {
+            if (Input)
+                Input->SetFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TMainForm::WritePage(int Index)
@@ -145,30 +144,6 @@ void TMainForm::Finish()
         ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr,
                       Model->Answers().ProgramFolder.c_str(), SW_SHOWNORMAL);
     Close();
-}
-
-bool TMainForm::CheckDestFolder(const std::string& Folder)
-{
-    if (!Model->CanCreateFolder(Folder)) {
-        ShowMessage(SCannotCreateFolder, TMessageText::AsWritten, Folder);
-        return false;
-    }
-    if (Model->UninstallerFile(Folder).empty()) {
-        ShowMessage(SNoUninstallerName, TMessageText::AsWritten, Folder);
-        return false;
-    }
-    std::string OtherProduct;
-    const uint8_t Questions = Model->DestinationQuestions(Folder, OtherProduct);
-    if ((Questions & dqOtherProduct) && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
-        return false;
-    if ((Questions & dqDowngrade) &&
-        !ShowMessage(SDowngradeConfirm, TMessageText::Expanded, Model->Machine().InstalledVersion.AsString()))
-        return false;
-    if (Questions & dqDifferentFolder)
-        return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
-    if (Questions & dqOverwrite)
-        return ShowMessage(SOverwriteConfirm, TMessageText::Expanded);
-    return true;
 }
 
 bool TMainForm::CloseQuery()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/DateUtils.h"
+#include "common/PathUtils.h"
 #include "common/TextUtils.h"
 #include "config/SetupIni.h"
 #include "config/SetupModel.h"
@@ -25,6 +26,7 @@ public:
     std::map<std::string, TStringList> Paths;  // a component's files and folders ("x\\")
     std::string ShellCommonFiles = "C:\\Program Files\\Common Files";
     bool HasUserName = true;
+    std::set<std::string> ExistingFolders, UncreatableFolders;
 
     TFakeModel() { Version.SetAsString("2.01"); }
 
@@ -80,6 +82,12 @@ protected:
         return true;
     }
     bool FileExists(const std::string& Path) const override { return Files.count(Path) > 0; }
+    bool CanCreateFolder(const std::string& Path) const override { return UncreatableFolders.count(Path) == 0; }
+    bool FolderExists(const std::string& Path) const override { return ExistingFolders.count(Path) > 0; }
+    bool IsSameFolder(const std::string& A, const std::string& B) const override
+    {
+        return SameTextAscii(AddBackslash(A), AddBackslash(B));
+    }
     int64_t ComponentSize(const std::string& Folder) const override
     {
         const auto S = Sizes.find(Folder);

@@ -40,6 +40,9 @@ protected:
         return false;
     }
     bool FileExists(const std::string&) const override { return false; }
+    bool CanCreateFolder(const std::string&) const override { return true; }
+    bool FolderExists(const std::string&) const override { return false; }
+    bool IsSameFolder(const std::string& A, const std::string& B) const override { return A == B; }
     int64_t ComponentSize(const std::string& FolderName) const override;
     TStringList ComponentPaths(const std::string& FolderName) const override;
     std::string ProgramFilesFolder() const override { return "C:\\Program Files"; }
