@@ -33,6 +33,6 @@ TAnswers InitialAnswers(const TMachineState& Machine, size_t BundleItemCount)
     Answers.AaxPluginInstall = Machine.AaxChosen.value_or(true);
     Answers.X86PluginInstall = Machine.X86Chosen.value_or(false);
     Answers.OwnerName = Machine.OwnerName;
-    Answers.SelectedItems.assign(BundleItemCount, true);
+    Answers.SelectedItems = std::vector<bool>(BundleItemCount, true);
     return Answers;
 }

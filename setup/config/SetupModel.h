@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TInstallPlan;
@@ -50,7 +51,7 @@ public:
     const TSetupConfig& Config() const { return FConfig; }
     const TMachineState& Machine() const { return FMachine; }
     const TAnswers& Answers() const { return FAnswers; }
-    void SetAnswers(const TAnswers& Answers) { FAnswers = Answers; }
+    void SetAnswers(TAnswers Answers) { FAnswers = std::move(Answers); }
 
     // Detection (Detect.cpp): the earlier installation, the folders and the
     // formats that the setup data carries, into Machine(); the answers

@@ -67,7 +67,7 @@ void TakePluginFolder(const TFolderAnswer& Answer, bool& Install, std::string& F
 
 void TakeItems(const TSetupModel& Model, const std::vector<std::string>& Names, TAnswers& Answers)
 {
-    Answers.SelectedItems.assign(Model.BundleItemCount(), false);
+    Answers.SelectedItems = std::vector<bool>(Model.BundleItemCount(), false);
     for (const std::string& Name : Names) {
         bool Found = false;
         for (size_t I = 0; I < Model.BundleItemCount(); ++I)
@@ -249,7 +249,7 @@ void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
                                                      (Line.Desktop.value_or(true) ? scDesktop : 0));
     // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
     Answers.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
-    Model.SetAnswers(Answers);
+    Model.SetAnswers(std::move(Answers));
 }
 
 int AnswerMessageId(TAnswerRule Rule)

@@ -133,7 +133,7 @@ void TMainForm::WritePage(int Index)
         break;
     default: break;
     }
-    Model->SetAnswers(Answers);
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::Finish()
@@ -233,7 +233,7 @@ void TMainForm::Vst2InstallCheckClick()
     TAnswers Answers = Model->Answers();
     Answers.VstPluginInstall = InstallCheckClick(*Vst2InstallCheck, *Vst2FolderLabel, *Vst2FolderInput,
                                                  *Vst2BrowseButton);
-    Model->SetAnswers(Answers);
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::DigiInstallCheckClick()
@@ -241,14 +241,14 @@ void TMainForm::DigiInstallCheckClick()
     TAnswers Answers = Model->Answers();
     Answers.DigiPluginInstall = InstallCheckClick(*DigiInstallCheck, *DigiFolderLabel, *DigiFolderInput,
                                                   *DigiBrowseButton);
-    Model->SetAnswers(Answers);
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::BundleItemCheckClick(TCheckBox& Box)
 {
     TAnswers Answers = Model->Answers();
     Answers.SelectedItems.at(static_cast<size_t>(Box.Tag)) = Box.Checked();
-    Model->SetAnswers(Answers);
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::DestBrowseButtonClick()
