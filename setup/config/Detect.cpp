@@ -7,11 +7,16 @@
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 void TSetupModel::Detect()
 {
-    FMachine = TMachineState();
+    // Rebuilt in place, as the configuration is (LoadConfiguration).
+    static_assert(std::is_nothrow_default_constructible_v<TMachineState>);
+    std::destroy_at(&FMachine);
+    std::construct_at(&FMachine);
     FMachine.ApplicationDataFolder = AppDataFolder();
     FMachine.MyDocumentsFolder = DocumentsFolder();
     FindPreviousVersion();

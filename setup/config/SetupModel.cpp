@@ -8,6 +8,8 @@
 #include "common/TextUtils.h"
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -350,7 +352,11 @@ void TSetupModel::ReadBundleInfo(const TStringList& Lines)
 
 void TSetupModel::LoadConfiguration(const TStringList& IniLines, const TStringList& LicenseLines)
 {
-    FConfig = TSetupConfig();
+    // Rebuilt in place: assigning a fresh value moves every member, 1 KB of
+    // Setup.exe. Nothing can throw between the two.
+    static_assert(std::is_nothrow_default_constructible_v<TSetupConfig>);
+    std::destroy_at(&FConfig);
+    std::construct_at(&FConfig);
     FConfig.ApplySetupIni(IniLines, LicenseLines);
     FConfig.CompleteMessage = ExpandText(FConfig.CompleteMessage);
     FConfig.InstallDescription = ExpandText(FConfig.InstallDescription);
