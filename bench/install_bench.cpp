@@ -71,10 +71,13 @@ int Install(const std::string& Dest)
 {
     const double Start = Seconds();
     TSetupInstaller Model;  // verifies the setup data
+    Model.Detect();
     const double Opened = Seconds();
-    Model.SetProgramFolder(Dest);
-    Model.VstPluginFolder = Model.ProgramFolder + "Vst";
-    Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
+    TAnswers Answers = Model.Answers();
+    Answers.SetProgramFolder(Dest);
+    Answers.VstPluginFolder = Answers.ProgramFolder + "Vst";
+    Answers.Vst3PluginFolder = Answers.ProgramFolder + "Vst3";
+    Model.SetAnswers(Answers);
     TTimedProgress Progress;
     TInstallLog Log;
     RunInstall(Model, Progress, Log, &Progress);

@@ -52,13 +52,15 @@ void UseModel(TSetupModel& Model)
     Model.ProductFile();
     Model.ReadmeFile();
     for (size_t I = 0; I < Model.BundleItemCount(); ++I)
-        Model.BundleItem(I).ExpandItemName(Model.BundleSelectDescription);
-    Model.SelectedShortcuts = scStartMenu | scDesktop;
+        Model.BundleItem(I).ExpandItemName(Model.Config().BundleSelectDescription);
+    TAnswers Answers = Model.Answers();
+    Answers.SelectedShortcuts = scStartMenu | scDesktop;
+    Model.SetAnswers(Answers);
     TInstallPlan Plan = Model.PlanInstall();
     for (TComponentCopy& Copy : Plan.Copies)
         if (Copy.RenameForVst3)
             TSetupModel::RenameForVst3(Copy.Destination);
-    Model.OtherProductIn(Model.ProgramFolder);
+    Model.OtherProductIn(Model.Answers().ProgramFolder);
 }
 
 // A top-level text as the packer's scan leaves it: converted to

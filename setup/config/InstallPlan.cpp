@@ -16,7 +16,7 @@ namespace {
 // started from, and the uninstaller could never find it again.
 void AddCopies(const TSetupModel& Model, const TSetupBundleItem* Item, std::vector<TComponentCopy>& Copies)
 {
-    for (const std::string& Line : Model.Components) {
+    for (const std::string& Line : Model.Config().Components) {
         const std::string Name = LineName(Line), Destination = LineValue(Line);
         TComponentCopy Copy;
         Copy.Folder = Model.ExpandFolders(Name, Item);
@@ -34,10 +34,10 @@ void AddCopies(const TSetupModel& Model, const TSetupBundleItem* Item, std::vect
 template <typename TAddPass>
 void ForEachPass(const TSetupModel& Model, TAddPass AddPass)
 {
-    if (Model.IsBundle)
-        for (const auto& Item : Model.BundleItems)
-            if (Item->Selected)
-                AddPass(Item.get());
+    if (Model.Config().IsBundle)
+        for (size_t I = 0; I < Model.BundleItemCount(); ++I)
+            if (Model.Answers().ItemSelected(I))
+                AddPass(&Model.BundleItem(I));
     AddPass(nullptr);
 }
 
@@ -77,7 +77,7 @@ void AddRegistryList(const TSetupModel& Model, const TStringList& List, TRegistr
 {
     for (const std::string& Line : List) {
         std::string ValueName, KeyPath;
-        Model.SplitRegistryPath(LineName(Line), Model.VersionKey, Item, ValueName, KeyPath);
+        Model.SplitRegistryPath(LineName(Line), Model.Config().VersionKey, Item, ValueName, KeyPath);
         const std::string Key = Model.ExpandFolders(KeyPath, Item);
         if (Key.empty())
             continue;
@@ -93,42 +93,43 @@ void AddRegistryList(const TSetupModel& Model, const TStringList& List, TRegistr
 
 void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Writes)
 {
-    const std::string VersionPath = Model.RegistryPath(Model.VersionKey);
+    const TAnswers& Answers = Model.Answers();
+    const std::string VersionPath = Model.RegistryPath(Model.Config().VersionKey);
     AddRegistryAction(Writes, TRegistryAction::LogKey, TRegistryRoot::CurrentUser, VersionPath);
     AddRegistryAction(Writes, TRegistryAction::LogKey, TRegistryRoot::LocalMachine, VersionPath);
-    AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "Location", Model.ProgramFolder);
+    AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "Location", Answers.ProgramFolder);
     AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, "VersionString",
                    Model.ProductVersion().AsString());
-    if (Model.VstPluginInstall && IsAbsolutePath(Model.VstPluginFolder))
-        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, VstFolderValue, Model.VstPluginFolder);
+    if (Answers.VstPluginInstall && IsAbsolutePath(Answers.VstPluginFolder))
+        AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, VstFolderValue, Answers.VstPluginFolder);
     if (Model.HasModernFormats()) {
         const auto Chosen = [](bool Install) { return std::string(Install ? "1" : "0"); };
         AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, Vst3ChoiceValue,
-                       Chosen(Model.Vst3PluginInstall));
+                       Chosen(Answers.Vst3PluginInstall));
         AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, ClapChoiceValue,
-                       Chosen(Model.ClapPluginInstall));
+                       Chosen(Answers.ClapPluginInstall));
         AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, AaxChoiceValue,
-                       Chosen(Model.AaxPluginInstall));
+                       Chosen(Answers.AaxPluginInstall));
         AddStringValue(Writes, TRegistryRoot::LocalMachine, VersionPath, X86ChoiceValue,
-                       Chosen(Model.X86PluginInstall));
+                       Chosen(Answers.X86PluginInstall));
     }
     // A folder that is no full path is not stored for the next installation.
-    for (size_t I = 0; I < Model.Folders.size(); ++I) {
+    for (size_t I = 0; I < Model.Config().Folders.size(); ++I) {
         const std::string Folder = Model.ExpandFolders(Model.FolderValue(I), nullptr);
         if (!IsAbsolutePath(Folder))
             continue;
         std::string ValueName, KeyPath;
-        Model.FolderRegistryValue(I, Model.VersionKey, ValueName, KeyPath);
+        Model.FolderRegistryValue(I, Model.Config().VersionKey, ValueName, KeyPath);
         AddStringValue(Writes, TRegistryRoot::CurrentUser, KeyPath, ValueName, AddBackslash(Folder));
     }
-    if (!Model.PersonalizeOwner.empty()) {
+    if (!Model.Config().PersonalizeOwner.empty()) {
         std::string ValueName, KeyPath;
-        Model.SplitRegistryPath(Model.PersonalizeOwner, Model.VersionKey, nullptr, ValueName, KeyPath);
-        AddStringValue(Writes, TRegistryRoot::CurrentUser, KeyPath, ValueName, Model.OwnerName);
+        Model.SplitRegistryPath(Model.Config().PersonalizeOwner, Model.Config().VersionKey, nullptr, ValueName, KeyPath);
+        AddStringValue(Writes, TRegistryRoot::CurrentUser, KeyPath, ValueName, Answers.OwnerName);
     }
     ForEachPass(Model, [&](const TSetupBundleItem* Item) {
-        AddRegistryList(Model, Model.RegistrySettings, TRegistryRoot::CurrentUser, Item, Writes);
-        AddRegistryList(Model, Model.GlobalRegistrySettings, TRegistryRoot::LocalMachine, Item, Writes);
+        AddRegistryList(Model, Model.Config().RegistrySettings, TRegistryRoot::CurrentUser, Item, Writes);
+        AddRegistryList(Model, Model.Config().GlobalRegistrySettings, TRegistryRoot::LocalMachine, Item, Writes);
     });
 }
 
@@ -138,14 +139,14 @@ void AddRegistryWrites(const TSetupModel& Model, std::vector<TRegistryWrite>& Wr
 void AddShortcuts(const TSetupModel& Model, const std::string& Programs, const std::string& Desktop,
                   std::vector<TShortcut>& Links)
 {
-    const std::string ProgramsSub = RemoveBackslash(Model.ExpandText(Model.ShortcutFolder));
-    for (const std::string& Line : Model.Shortcuts) {
+    const std::string ProgramsSub = RemoveBackslash(Model.ExpandText(Model.Config().ShortcutFolder));
+    for (const std::string& Line : Model.Config().Shortcuts) {
         const std::string Kind = LineName(Line);
         TShortcut Link;
-        if (Kind == "StartMenu" && (Model.SelectedShortcuts & scStartMenu)) {
+        if (Kind == "StartMenu" && (Model.Answers().SelectedShortcuts & scStartMenu)) {
             Link.Kind = TShortcutFolder::Programs;
             Link.Folder = RemoveBackslash(Programs);
-        } else if (Kind == "Desktop" && (Model.SelectedShortcuts & scDesktop)) {
+        } else if (Kind == "Desktop" && (Model.Answers().SelectedShortcuts & scDesktop)) {
             Link.Kind = TShortcutFolder::Desktop;
             Link.Folder = RemoveBackslash(Desktop);
         }
@@ -201,40 +202,40 @@ void TSetupModel::PlanCarry(TInstallPlan& Plan) const
             for (const std::string& Line : ReadUninstallerFile(Commands[I]).Log)
                 if (Line.size() > 1 && Line[0] == lkFolder)
                     AddComparablePath(Uninstaller.CreatedFolders, Line.substr(1));
-        } else if (IsEntryOf(Own, ProductName.size(), Names[I]) ||
-                   (!ProductCode.empty() && SameTextAscii(Names[I], ProductCode))) {
+        } else if (IsEntryOf(Own, FConfig.ProductName.size(), Names[I]) ||
+                   (!FConfig.ProductCode.empty() && SameTextAscii(Names[I], FConfig.ProductCode))) {
             Registered = true;
             AddKey(Scope.Keys, UninstallEntryKey(Names[I]));
         }
     }
     TUninstallerFile Earlier = ReadUninstallerFile(Uninstaller.File);
-    if (!Earlier.Readable || Earlier.ProductName != ProductName)
+    if (!Earlier.Readable || Earlier.ProductName != FConfig.ProductName)
         return;
     // A planted uninstaller could name anything: only one that an
     // installation of this product registered hands on, and only what such
     // an installation writes. Its places: the destination, the components'
     // folders, the plug-in folders of now and the VST 2 folder that the
     // earlier installation stored, the [Folders], the links' folders.
-    AddKey(Scope.Keys, RegistryRoot);
-    AddKey(Scope.Keys, BundleRegistryRoot);
+    AddKey(Scope.Keys, FConfig.RegistryRoot);
+    AddKey(Scope.Keys, FConfig.BundleRegistryRoot);
     AddKey(Scope.Keys, UninstallEntryKey(Own));
     TLogLines& Places = Scope.Folders;
-    AddComparablePath(Places, ProgramFolder);
+    AddComparablePath(Places, FAnswers.ProgramFolder);
     for (const TComponentCopy& Copy : Plan.Copies)
         AddComparablePath(Places, Copy.Destination);
-    for (const std::string* Folder :
-         {&VstPluginFolder, &Vst3PluginFolder, &DigiPluginFolder, &ClapPluginFolder, &AaxPluginFolder,
-          &Vst3PluginFolder32, &VstPluginFolder32})
+    const TAnswers& A = FAnswers;
+    for (const std::string* Folder : {&A.VstPluginFolder, &A.Vst3PluginFolder, &A.DigiPluginFolder, &A.ClapPluginFolder,
+                                      &A.AaxPluginFolder, &A.Vst3PluginFolder32, &A.VstPluginFolder32})
         AddComparablePath(Places, *Folder);
     std::string Stored;
     if (ReadRegistryString(TRegistryRoot::LocalMachine,
                            RegistryPath(FormatVersionKey(Earlier.Version.Major, Earlier.Version.Minor)),
                            VstFolderValue, Stored))
         AddComparablePath(Places, Stored);
-    for (size_t I = 0; I < Folders.size(); ++I)
+    for (size_t I = 0; I < FConfig.Folders.size(); ++I)
         AddComparablePath(Places, ExpandFolders(FolderValue(I), nullptr));
     // Links of an installation for the user or for all users.
-    const std::string Links = RemoveBackslash(ExpandText(ShortcutFolder));
+    const std::string Links = RemoveBackslash(ExpandText(FConfig.ShortcutFolder));
     for (const std::string& Programs : {ProgramsFolder(), CommonProgramsFolder()}) {
         if (!Links.empty())
             AddComparablePath(Places, AddBackslash(Programs) + Links);
@@ -305,7 +306,7 @@ TInstallPlan TSetupModel::PlanInstall() const
     // Every [Components] line counts, with its folder as written, also one
     // that installs nothing. Products with sample content exceed 2 GiB, so
     // the sum is 64-bit.
-    for (const std::string& Line : Components)
+    for (const std::string& Line : FConfig.Components)
         Plan.RequiredSpace += SizeOf(LineName(Line));
     ForEachPass(*this, [&](const TSetupBundleItem* Item) { AddCopies(*this, Item, Plan.Copies); });
     // A folder copied to several places is walked once.
@@ -321,22 +322,23 @@ TInstallPlan TSetupModel::PlanInstall() const
                 RenameForVst3(Target);
         }
     }
-    for (const std::string& Line : CallLibraries)
+    for (const std::string& Line : FConfig.CallLibraries)
         Plan.LibraryCalls.push_back({ExpandFolders(LineValue(Line), nullptr), LineName(Line)});
     AddRegistryWrites(*this, Plan.Registry);
-    AddShortcuts(*this, SelectedShortcuts & scStartMenu ? (AllUsers ? CommonProgramsFolder() : ProgramsFolder()) : "",
-                 SelectedShortcuts & scDesktop ? (AllUsers ? CommonDesktopFolder() : DesktopFolder()) : "",
+    const TAnswers& A = FAnswers;
+    AddShortcuts(*this, A.SelectedShortcuts & scStartMenu ? (A.AllUsers ? CommonProgramsFolder() : ProgramsFolder()) : "",
+                 A.SelectedShortcuts & scDesktop ? (A.AllUsers ? CommonDesktopFolder() : DesktopFolder()) : "",
                  Plan.Shortcuts);
     for (TShortcut& Link : Plan.Shortcuts)
         Link.Replaces = LinksTo(Link.Folder, Link.Target);
     TUninstallRegistration& Uninstaller = Plan.Uninstaller;
-    Uninstaller.File = UninstallerFile(ProgramFolder);
+    Uninstaller.File = UninstallerFile(FAnswers.ProgramFolder);
     Uninstaller.KeyName = UninstallKeyName();
     Uninstaller.DisplayName = Trim(FullProductName()).empty() ? Uninstaller.KeyName : FullProductName();
-    Uninstaller.ExtraData = ProductName;
+    Uninstaller.ExtraData = FConfig.ProductName;
     Uninstaller.DisplayVersion = ProductVersion().AsString();
-    Uninstaller.Publisher = Publisher;
-    Uninstaller.InstallLocation = AddBackslash(ProgramFolder);
+    Uninstaller.Publisher = FConfig.Publisher;
+    Uninstaller.InstallLocation = AddBackslash(FAnswers.ProgramFolder);
     Uninstaller.EstimatedSize = static_cast<uint32_t>((Plan.CopySize() + 1023) / 1024);
     // The uninstaller that File replaces: the same product's hands on its
     // log; another's, or a damaged one, nothing.

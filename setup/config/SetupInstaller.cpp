@@ -43,30 +43,14 @@ std::string ReadAll(TStream& Stream)
     return Text;
 }
 
-// Folder names compared as Windows compares them: without case, in the
-// system's code page.
-bool SameFolder(const std::string& A, const std::string& B)
-{
-    const std::string First = AddBackslash(A), Second = AddBackslash(B);
-    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(),
-                          static_cast<int>(First.size()), Second.c_str(),
-                          static_cast<int>(Second.size())) == CSTR_EQUAL;
-}
-
 }  // namespace
 
 TSetupInstaller::TSetupInstaller()
 {
     Data = std::make_unique<TSetupData>();
-    ReadSetupIni();
-    CompleteConstruction();
-}
-
-void TSetupInstaller::ReadSetupIni()
-{
     const TStringList IniLines = LoadSetupFileLines("Setup.ini");
     const TStringList LicenseLines = LoadSetupFileLines("Setup.lic");
-    ApplySetupIni(IniLines, LicenseLines);
+    LoadConfiguration(IniLines, LicenseLines);
 }
 
 std::unique_ptr<TStream> TSetupInstaller::OpenSetupFile(const std::string& FileName) const
@@ -255,7 +239,7 @@ bool TSetupInstaller::FreeDiskSpace(const std::string& Root, uint64_t& Bytes) co
 void TSetupInstaller::CheckDiskSpace(int64_t RequiredSpace) const
 {
     uint64_t Free = 0;
-    if (!FreeDiskSpace(ExtractFileDrive(ProgramFolder) + "\\", Free))
+    if (!FreeDiskSpace(ExtractFileDrive(FAnswers.ProgramFolder) + "\\", Free))
         Free = 0;
     const uint64_t Needed = static_cast<uint64_t>(RequiredSpace + SpaceReserve);
     if (Free < Needed)
@@ -291,36 +275,17 @@ bool TSetupInstaller::CanCreateFolder(const std::string& Path) const
     return Result;
 }
 
-uint8_t TSetupInstaller::DestinationQuestions(const std::string& Folder, std::string& OtherProduct) const
+bool TSetupInstaller::FolderExists(const std::string& Path) const
 {
-    uint8_t Questions = 0;
-    OtherProduct = OtherProductIn(Folder);
-    if (!OtherProduct.empty())
-        Questions |= dqOtherProduct;
-    if (IsInstalled) {
-        const bool SameMajor = ProductVersion().Major == InstalledVersion.Major;
-        const bool SameLocation = SameFolder(Folder, InstalledLocation);
-        if (SameMajor && !SameLocation)
-            Questions |= dqDifferentFolder;
-        if (!SameMajor && SameLocation)
-            Questions |= dqOverwrite;
-        if (SameMajor && InstalledVersion.Compare(ProductVersion()) > 0)
-            Questions |= dqDowngrade;
-    }
-    return Questions;
+    return DirectoryExists(Path);
 }
 
-bool TSetupInstaller::AnyItemSelected() const
+// Without case, in the system's code page.
+bool TSetupInstaller::IsSameFolder(const std::string& A, const std::string& B) const
 {
-    for (const auto& Item : BundleItems)
-        if (Item->Selected)
-            return true;
-    return false;
-}
-
-bool IsExistingFolder(const std::string& Folder)
-{
-    return IsAbsolutePath(Folder) && DirectoryExists(Folder);
+    const std::string First = AddBackslash(A), Second = AddBackslash(B);
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, First.c_str(), static_cast<int>(First.size()),
+                          Second.c_str(), static_cast<int>(Second.size())) == CSTR_EQUAL;
 }
 
 HKEY RegistryRootKey(TRegistryRoot Root)

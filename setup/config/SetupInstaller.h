@@ -21,23 +21,16 @@ public:
     ENotEnoughSpace() : ESetupError("not enough space on the destination drive") {}
 };
 
-// Bits of DestinationQuestions: what the wizard asks before installing into
-// a folder that holds another product's uninstaller, one away from the
-// earlier installation of this major version, or one that holds an earlier
-// installation of another major version.
-constexpr uint8_t dqOtherProduct = 1, dqDifferentFolder = 2, dqOverwrite = 4, dqDowngrade = 8;
-
 class TSetupInstaller : public TSetupModel {
 public:
-    // Opens and checks the setup data, reads the configuration and works out
-    // the folders and any earlier installation; the first error escapes.
+    // Opens and checks the setup data and reads the configuration; the
+    // first error escapes. Detect() follows.
     TSetupInstaller();
 
     const TSetupData& SetupData() const { return *Data; }
     const TProgramVersion& ProductVersion() const override { return Data->Version(); }
     int32_t SetupFileDate() const override { return Data->FileDate(); }
 
-    void ReadSetupIni();
     // A top-level file of the setup data, else the file of that name beside
     // the program; raises the open error when neither exists.
     std::unique_ptr<TStream> OpenSetupFile(const std::string& FileName) const;
@@ -45,14 +38,9 @@ public:
     // Setup.jpg decoded by Decode once its frame header is read; raises
     // EJpegError, naming the file, when ReadJpegFrame or Decode refuses it.
     TBitmapImage LoadPicture(TJpegDecoder Decode) const;
-    // Whether the folder and its missing parents can be created; leaves nothing behind.
-    bool CanCreateFolder(const std::string& Path) const;
-    // The questions an installation into Folder needs answered, in the
-    // order of their bits; OtherProduct gets that product's name and version.
-    uint8_t DestinationQuestions(const std::string& Folder, std::string& OtherProduct) const;
-    // Whether at least one bundle item is selected.
-    bool AnyItemSelected() const;
-
+    bool CanCreateFolder(const std::string& Path) const override;
+    bool FolderExists(const std::string& Path) const override;
+    bool IsSameFolder(const std::string& A, const std::string& B) const override;
     // Raises ENotEnoughSpace when the destination drive is short of
     // RequiredSpace bytes (and a reserve).
     void CheckDiskSpace(int64_t RequiredSpace) const;
@@ -93,6 +81,3 @@ private:
 HKEY RegistryRootKey(TRegistryRoot Root);
 // Whether this process may write under Program Files and HKEY_LOCAL_MACHINE.
 bool HasAdminRights();
-// Whether Folder is a plug-in folder to take: a full path of an existing
-// folder (a relative one would be found from wherever Setup runs).
-bool IsExistingFolder(const std::string& Folder);

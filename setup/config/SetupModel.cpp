@@ -8,6 +8,8 @@
 #include "common/TextUtils.h"
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -30,34 +32,40 @@ int32_t ItemFileDate(int32_t SetupFileDate, const TProgramVersion& Version)
         EncodeDateTime({Day.Year, Day.Month, Day.Day, Hours, Minutes, 0, 0}));
 }
 
-// The named folder variables and the folders they stand for.
+// The named folder variables and the folders they stand for: an answer's,
+// or where none, what detection found.
 // A variable that begins another comes after it, so that the longer one is
 // replaced whole.
-constexpr std::pair<const char*, std::string TSetupModel::*> NamedFolders[] = {
-    {"$VstPluginFolder32", &TSetupModel::VstPluginFolder32},
-    {"$Vst3PluginFolder32", &TSetupModel::Vst3PluginFolder32},
-    {"$Documents", &TSetupModel::MyDocumentsFolder},
-    {"$ProgramFolder", &TSetupModel::ProgramFolder},
-    {"$VstPluginFolder", &TSetupModel::VstPluginFolder},
-    {"$Vst3ProgramFolder", &TSetupModel::ProgramFolder},
-    {"$Vst3PluginFolder", &TSetupModel::Vst3PluginFolder},
-    {"$DigiPluginFolder", &TSetupModel::DigiPluginFolder},
-    {"$ApplicationData", &TSetupModel::ApplicationDataFolder},
-    {"$ClapPluginFolder", &TSetupModel::ClapPluginFolder},
-    {"$AaxPluginFolder", &TSetupModel::AaxPluginFolder},
+struct TNamedFolder {
+    const char* Variable;
+    std::string TAnswers::*Answer;
+    std::string TMachineState::*Found;
+};
+constexpr TNamedFolder NamedFolders[] = {
+    {"$VstPluginFolder32", &TAnswers::VstPluginFolder32, nullptr},
+    {"$Vst3PluginFolder32", &TAnswers::Vst3PluginFolder32, nullptr},
+    {"$Documents", nullptr, &TMachineState::MyDocumentsFolder},
+    {"$ProgramFolder", &TAnswers::ProgramFolder, nullptr},
+    {"$VstPluginFolder", &TAnswers::VstPluginFolder, nullptr},
+    {"$Vst3ProgramFolder", &TAnswers::ProgramFolder, nullptr},
+    {"$Vst3PluginFolder", &TAnswers::Vst3PluginFolder, nullptr},
+    {"$DigiPluginFolder", &TAnswers::DigiPluginFolder, nullptr},
+    {"$ApplicationData", nullptr, &TMachineState::ApplicationDataFolder},
+    {"$ClapPluginFolder", &TAnswers::ClapPluginFolder, nullptr},
+    {"$AaxPluginFolder", &TAnswers::AaxPluginFolder, nullptr},
 };
 
 // The folder variables of the plug-in formats that the user may turn off: a
 // text that holds one of a format turned off becomes empty.
-constexpr std::pair<const char*, bool TSetupModel::*> SwitchedFolders[] = {
-    {"$VstPluginFolder", &TSetupModel::VstPluginInstall},
-    {"$Vst3PluginFolder", &TSetupModel::Vst3PluginInstall},
-    {"$Vst3ProgramFolder", &TSetupModel::Vst3PluginInstall},
-    {"$DigiPluginFolder", &TSetupModel::DigiPluginInstall},
-    {"$ClapPluginFolder", &TSetupModel::ClapPluginInstall},
-    {"$AaxPluginFolder", &TSetupModel::AaxPluginInstall},
-    {"$VstPluginFolder32", &TSetupModel::X86PluginInstall},  // and VST 2's switch, which it begins with
-    {"$Vst3PluginFolder32", &TSetupModel::X86PluginInstall},
+constexpr std::pair<const char*, bool TAnswers::*> SwitchedFolders[] = {
+    {"$VstPluginFolder", &TAnswers::VstPluginInstall},
+    {"$Vst3PluginFolder", &TAnswers::Vst3PluginInstall},
+    {"$Vst3ProgramFolder", &TAnswers::Vst3PluginInstall},
+    {"$DigiPluginFolder", &TAnswers::DigiPluginInstall},
+    {"$ClapPluginFolder", &TAnswers::ClapPluginInstall},
+    {"$AaxPluginFolder", &TAnswers::AaxPluginInstall},
+    {"$VstPluginFolder32", &TAnswers::X86PluginInstall},  // and VST 2's switch, which it begins with
+    {"$Vst3PluginFolder32", &TAnswers::X86PluginInstall},
 };
 
 }  // namespace
@@ -67,7 +75,7 @@ TSetupBundleItem::TSetupBundleItem(const TSetupModel& Model, const std::string& 
     : Name(AName), ProductName(AProductName)
 {
     Version.SetAsString(VersionText);
-    Caption = ExpandItemName(Model.BundleItemName + " " + VersionText);
+    Caption = ExpandItemName(Model.Config().BundleItemName + " " + VersionText);
     FileDate = ItemFileDate(Model.SetupFileDate(), Version);
 }
 
@@ -78,24 +86,24 @@ std::string TSetupBundleItem::ExpandItemName(const std::string& Text) const
 
 std::string TSetupModel::FormatVersionKey(int32_t Major, int32_t Minor) const
 {
-    return std::to_string(Major) + "." + std::to_string(IgnoreMinorVersion ? 0 : Minor);
+    return std::to_string(Major) + "." + std::to_string(FConfig.IgnoreMinorVersion ? 0 : Minor);
 }
 
 std::string TSetupModel::RegistryPath(const std::string& SubPath) const
 {
-    return RegistryRoot + "\\" + SubPath;
+    return FConfig.RegistryRoot + "\\" + SubPath;
 }
 
 uint8_t TSetupModel::ComponentOptions(const std::string& ComponentName) const
 {
-    for (const std::string& Line : ComponentsOptions)
+    for (const std::string& Line : FConfig.ComponentsOptions)
         if (Line.find('=') != std::string::npos && LineName(Line) == ComponentName &&
             LineValue(Line) == "NoOverwrite")
             return 1;
     return 0;
 }
 
-void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines)
+void TSetupConfig::ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines)
 {
     const TSetupIni Ini(IniLines);
     IsBundle = Ini.ReadSwitch(SetupIniKey("Setup", "IsBundle"));
@@ -141,7 +149,7 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
     for (const std::string& Line : LicenseLines)
         LicenseText += Line + "\r\n";
 
-    if (MissingSetupIniKey(Ini, IsBundle) || (!ProductCode.empty() && !IsValidProductCode(ProductCode)))
+    if (MissingSetupIniKey(Ini, IsBundle) || (!ProductCode.empty() && !TSetupModel::IsValidProductCode(ProductCode)))
         throw Exception("Invalid configuration in Setup.ini");
 
     RegistryRoot = WithLeadingBackslash(RegistryRoot);
@@ -159,15 +167,15 @@ void TSetupModel::ApplySetupIni(const TStringList& IniLines, const TStringList& 
 
 std::string TSetupModel::FullProductName() const
 {
-    std::string Name = IsBundle ? ProductName : ProductName + " " + ProductVersion().AsString();
-    if (!ProductSuffix.empty())
-        Name += " " + ProductSuffix;
+    std::string Name = FConfig.IsBundle ? FConfig.ProductName : FConfig.ProductName + " " + ProductVersion().AsString();
+    if (!FConfig.ProductSuffix.empty())
+        Name += " " + FConfig.ProductSuffix;
     return Name;
 }
 
 std::string TSetupModel::UninstallKeyName() const
 {
-    return ProductCode.empty() ? NamedUninstallKey() : ProductCode;
+    return FConfig.ProductCode.empty() ? NamedUninstallKey() : FConfig.ProductCode;
 }
 
 bool TSetupModel::IsValidProductCode(const std::string& Code)
@@ -186,37 +194,38 @@ std::string TSetupModel::NamedUninstallKey() const
 {
     std::string Name = Trim(FullProductName());
     if (Name.empty())
-        Name = ExtractFileName(RemoveBackslash(ProgramFolder));
+        Name = ExtractFileName(RemoveBackslash(FAnswers.ProgramFolder));
     return ReplaceAll(Name, "\\", "-");
 }
 
 std::string TSetupModel::ExpandText(const std::string& Text) const
 {
-    std::string R = ReplaceAll(Text, "$ProductName", ProductName);
+    std::string R = ReplaceAll(Text, "$ProductName", FConfig.ProductName);
     R = ReplaceAll(R, "$FullProductName", FullProductName());
     R = ReplaceAll(R, "$ProductVersion", ProductVersion().AsString());
-    R = ReplaceAll(R, "$PersonalizeInfo", PersonalizeInfo);
-    R = ReplaceAll(R, "$InstallDescription", InstallDescription);
-    R = ReplaceAll(R, "$BundleSelectHeading", BundleSelectHeading);
-    return ReplaceAll(R, "$BundleSelectDescription", BundleSelectDescription);
+    R = ReplaceAll(R, "$PersonalizeInfo", FConfig.PersonalizeInfo);
+    R = ReplaceAll(R, "$InstallDescription", FConfig.InstallDescription);
+    R = ReplaceAll(R, "$BundleSelectHeading", FConfig.BundleSelectHeading);
+    return ReplaceAll(R, "$BundleSelectDescription", FConfig.BundleSelectDescription);
 }
 
 std::string TSetupModel::ExpandFolders(const std::string& Text, const TSetupBundleItem* Item) const
 {
     for (const auto& [Variable, Install] : SwitchedFolders)
-        if (!(this->*Install) && Contains(Text, Variable))
+        if (!(FAnswers.*Install) && Contains(Text, Variable))
             return std::string();
     if (!Item && Contains(Text, "$BundleItem"))
         return std::string();
 
     std::string R = Text;
-    for (size_t I = 0; I < Folders.size(); ++I) {
-        const std::string Variable = "%" + LineName(Folders[I]);
+    for (size_t I = 0; I < FConfig.Folders.size(); ++I) {
+        const std::string Variable = "%" + LineName(FConfig.Folders[I]);
         if (Contains(R, Variable))
             R = ReplaceFirst(R, Variable, RemoveBackslash(FolderValue(I)));
     }
-    for (const auto& [Variable, Folder] : NamedFolders)
-        R = ReplaceFirst(R, Variable, RemoveBackslash(this->*Folder));
+    for (const TNamedFolder& Named : NamedFolders)
+        R = ReplaceFirst(R, Named.Variable,
+                         RemoveBackslash(Named.Answer ? FAnswers.*Named.Answer : FMachine.*Named.Found));
     if (Item) {
         R = ReplaceAll(R, "$BundleItemProductName", Item->ProductName);
         R = ReplaceAll(R, "$BundleItem", Item->Name);
@@ -227,9 +236,9 @@ std::string TSetupModel::ExpandFolders(const std::string& Text, const TSetupBund
 bool TSetupModel::StartsWithFolderVariable(const std::string& Text) const
 {
     for (const auto& Named : NamedFolders)
-        if (Text.compare(0, std::strlen(Named.first), Named.first) == 0)
+        if (Text.compare(0, std::strlen(Named.Variable), Named.Variable) == 0)
             return true;
-    for (const std::string& Line : Folders) {
+    for (const std::string& Line : FConfig.Folders) {
         const std::string Variable = "%" + LineName(Line);
         if (Variable.size() > 1 && Text.compare(0, Variable.size(), Variable) == 0)
             return true;
@@ -249,11 +258,11 @@ void TSetupModel::ShortcutLink(const std::string& Value, std::string& LinkName, 
 
 std::string TSetupModel::FolderValue(size_t Index) const
 {
-    const std::string Written = LineValue(Folders.at(Index));
-    if (!IsInstalled || ProductVersion().Major != InstalledVersion.Major)
+    const std::string Written = LineValue(FConfig.Folders.at(Index));
+    if (!FMachine.IsInstalled || ProductVersion().Major != FMachine.InstalledVersion.Major)
         return Written;
     std::string ValueName, KeyPath, Stored;
-    FolderRegistryValue(Index, InstalledVersionKey, ValueName, KeyPath);
+    FolderRegistryValue(Index, FMachine.InstalledVersionKey, ValueName, KeyPath);
     // A stored folder that is no full path would put files wherever Setup runs.
     if (ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName.c_str(), Stored) && IsAbsolutePath(Stored))
         return AddBackslash(Stored);
@@ -263,9 +272,9 @@ std::string TSetupModel::FolderValue(size_t Index) const
 void TSetupModel::FolderRegistryValue(size_t Index, const std::string& AVersionKey,
                                       std::string& ValueName, std::string& KeyPath) const
 {
-    const std::string Name = LineName(Folders.at(Index));
+    const std::string Name = LineName(FConfig.Folders.at(Index));
     std::string Path;
-    for (const std::string& Line : FoldersRegistry)
+    for (const std::string& Line : FConfig.FoldersRegistry)
         if (Line.find('=') != std::string::npos && SameTextAscii(LineName(Line), Name)) {
             Path = LineValue(Line);
             break;
@@ -286,7 +295,7 @@ void TSetupModel::SplitRegistryPath(const std::string& Path, const std::string& 
     }
     const std::string Expanded = RemoveBackslash(ExpandFolders(KeyPart, Item));
     KeyPath = Expanded.empty() ? std::string()
-                               : BundleRegistryRoot + "\\" + Expanded + "\\" +
+                               : FConfig.BundleRegistryRoot + "\\" + Expanded + "\\" +
                                      FormatVersionKey(Item->Version.Major, Item->Version.Minor);
 }
 
@@ -301,7 +310,7 @@ std::string TSetupModel::UninstallerFile(const std::string& Folder) const
         const TUninstallerFile File = ReadUninstallerFile(Path);
         // A held file may be this product's running uninstaller; after a
         // free name it is passed over, as it could not be replaced.
-        if ((File.Held && FirstFree.empty()) || (File.Readable && File.ProductName == ProductName))
+        if ((File.Held && FirstFree.empty()) || (File.Readable && File.ProductName == FConfig.ProductName))
             return Path;
         if (!File.Exists && FirstFree.empty())
             FirstFree = Path;
@@ -312,19 +321,19 @@ std::string TSetupModel::UninstallerFile(const std::string& Folder) const
 std::string TSetupModel::OtherProductIn(const std::string& Folder) const
 {
     const TUninstallerFile File = ReadUninstallerFile(AddBackslash(Folder) + "Uninst.exe");
-    if (!File.Readable || File.ProductName == ProductName)
+    if (!File.Readable || File.ProductName == FConfig.ProductName)
         return std::string();
     return File.Version.Major > 0 ? File.ProductName + " " + File.Version.AsString() : File.ProductName;
 }
 
 std::string TSetupModel::ProductFile() const
 {
-    return ExpandFolders(CompleteProduct, nullptr);
+    return ExpandFolders(FConfig.CompleteProduct, nullptr);
 }
 
 std::string TSetupModel::ReadmeFile() const
 {
-    return ExpandFolders(CompleteReadme, nullptr);
+    return ExpandFolders(FConfig.CompleteReadme, nullptr);
 }
 
 void TSetupModel::ReadBundleInfo(const TStringList& Lines)
@@ -337,173 +346,29 @@ void TSetupModel::ReadBundleInfo(const TStringList& Lines)
         const size_t Comma = Value.find(',');
         const std::string VersionText = Comma == std::string::npos ? Value : Value.substr(0, Comma);
         const std::string Product = Comma == std::string::npos ? Name : Value.substr(Comma + 1);
-        BundleItems.push_back(std::make_unique<TSetupBundleItem>(*this, Name, VersionText, Product));
+        FConfig.BundleItems.push_back(std::make_unique<TSetupBundleItem>(*this, Name, VersionText, Product));
     }
 }
 
-void TSetupModel::CompleteConstruction()
+void TSetupModel::LoadConfiguration(const TStringList& IniLines, const TStringList& LicenseLines)
 {
-    CompleteMessage = ExpandText(CompleteMessage);
-    InstallDescription = ExpandText(InstallDescription);
-    if (IsBundle)
+    // Rebuilt in place: assigning a fresh value moves every member, 1 KB of
+    // Setup.exe. Nothing can throw between the two.
+    static_assert(std::is_nothrow_default_constructible_v<TSetupConfig>);
+    std::destroy_at(&FConfig);
+    std::construct_at(&FConfig);
+    FConfig.ApplySetupIni(IniLines, LicenseLines);
+    FConfig.CompleteMessage = ExpandText(FConfig.CompleteMessage);
+    FConfig.InstallDescription = ExpandText(FConfig.InstallDescription);
+    if (FConfig.IsBundle)
         ReadBundleInfo(LoadBundleInfoLines());
-    VersionKey = FormatVersionKey(ProductVersion().Major, ProductVersion().Minor);
-    ApplicationDataFolder = AppDataFolder();
-    MyDocumentsFolder = DocumentsFolder();
-    VstPluginInstall = Vst3PluginInstall = DigiPluginInstall = ClapPluginInstall = AaxPluginInstall = true;
-    FindPreviousVersion();
-    FindProgramFolder();
-    FindDigiPluginFolder();
-    FindVstPluginFolder();
-    FindVst3PluginFolder();
-    FindModernPluginFolders();
-    FindOwnerName();
-}
-
-void TSetupModel::FindPreviousVersion()
-{
-    IsInstalled = false;
-    InstalledVersion = TProgramVersion();
-    TStringList Names;
-    if (!ReadRegistrySubKeys(TRegistryRoot::LocalMachine, RegistryRoot, Names))
-        return;
-    for (const std::string& Name : Names) {
-        std::string Text;
-        if (!ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(Name), "VersionString", Text))
-            Text.clear();
-        if (Text.empty())
-            Text = Name;
-        TProgramVersion Found;
-        try {
-            Found.SetAsString(Text);
-        } catch (const EProgramVersionError&) {
-            continue;
-        }
-        if (Found.Major <= ProductVersion().Major && Found.Compare(InstalledVersion) > 0) {
-            InstalledVersion = Found;
-            IsInstalled = true;
-        }
-    }
-    if (IsInstalled)
-        InstalledVersionKey = FormatVersionKey(InstalledVersion.Major, InstalledVersion.Minor);
-}
-
-void TSetupModel::FindProgramFolder()
-{
-    ProgramFolder = AddBackslash(ProgramFilesFolder()) +
-                    FormatInteger(DefaultFolder, ProductVersion().Major);
-    InstalledLocation.clear();
-    if (!IsInstalled)
-        return;
-    if (!ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey),
-                            "Location", InstalledLocation))
-        InstalledLocation.clear();
-    if (!InstalledLocation.empty()) {
-        const std::string Major = std::to_string(InstalledVersion.Major);
-        for (const std::string& Line : InstalledFiles) {
-            if (Line.find('=') == std::string::npos || LineName(Line) != Major)
-                continue;
-            if (!FileExists(AddBackslash(InstalledLocation) + LineValue(Line))) {
-                InstalledLocation.clear();
-                break;
-            }
-        }
-    }
-    if (InstalledLocation.empty()) {
-        IsInstalled = false;
-        return;
-    }
-    InstalledLocation = AddBackslash(InstalledLocation);
-    if (ProductVersion().Major == InstalledVersion.Major)
-        ProgramFolder = InstalledLocation;
-}
-
-void TSetupModel::FindDigiPluginFolder()
-{
-    DigiPluginFolder = AddBackslash(CommonFilesFolder()) + "Digidesign\\DAE\\Plug-Ins";
-}
-
-void TSetupModel::FindVstPluginFolder()
-{
-    VstPluginFolder.clear();
-    if (!ReadRegistryString(TRegistryRoot::LocalMachine, "Software\\Vst", "VstPluginsPath",
-                            VstPluginFolder))
-        VstPluginFolder.clear();
-    // Without a host's folder, the one the user chose for the earlier installation.
-    if (VstPluginFolder.empty() && IsInstalled &&
-        !ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey), VstFolderValue,
-                            VstPluginFolder))
-        VstPluginFolder.clear();
-}
-
-void TSetupModel::FindVst3PluginFolder()
-{
-    Vst3PluginFolder = AddBackslash(ShellCommonFilesFolder()) + "VST3";
-    Vst3ItemList.clear();
-    if (!IsBundle) {
-        Vst3Available = HasVst3Components(nullptr);
-        return;
-    }
-    Vst3Available = false;
-    bool All = true;
-    for (const auto& Item : BundleItems) {
-        if (HasVst3Components(Item.get())) {
-            if (!Vst3ItemList.empty())
-                Vst3ItemList += ", ";
-            Vst3ItemList += Item->Name;
-            Vst3Available = true;
-        } else {
-            All = false;
-        }
-    }
-    if (All)
-        Vst3ItemList.clear();
-}
-
-void TSetupModel::FindModernPluginFolders()
-{
-    const std::string CommonFiles = AddBackslash(ShellCommonFilesFolder());
-    ClapPluginFolder = CommonFiles + "CLAP";
-    AaxPluginFolder = CommonFiles + "Avid\\Audio\\Plug-Ins";
-    Vst3PluginFolder32 = AddBackslash(ShellCommonFilesX86Folder()) + "VST3";
-    if (!ReadRegistryString(TRegistryRoot::LocalMachine32, "Software\\Vst", "VstPluginsPath", VstPluginFolder32))
-        VstPluginFolder32.clear();
-    ClapAvailable = HasComponentsIn("$ClapPluginFolder");
-    AaxAvailable = HasComponentsIn("$AaxPluginFolder");
-    X86Available = HasComponentsIn("$Vst3PluginFolder32") || HasComponentsIn("$VstPluginFolder32");
-    X86PluginInstall = false;
-    if (!IsInstalled || !HasModernFormats())
-        return;
-    // The formats chosen then are chosen again, unless the user says otherwise.
-    const std::pair<const char*, bool TSetupModel::*> Choices[] = {{Vst3ChoiceValue, &TSetupModel::Vst3PluginInstall},
-                                                                   {ClapChoiceValue, &TSetupModel::ClapPluginInstall},
-                                                                   {AaxChoiceValue, &TSetupModel::AaxPluginInstall},
-                                                                   {X86ChoiceValue, &TSetupModel::X86PluginInstall}};
-    for (const auto& [Name, Install] : Choices) {
-        std::string Chosen;
-        if (ReadRegistryString(TRegistryRoot::LocalMachine, RegistryPath(InstalledVersionKey), Name, Chosen) &&
-            (Chosen == "0" || Chosen == "1"))
-            this->*Install = Chosen == "1";
-    }
-}
-
-void TSetupModel::FindOwnerName()
-{
-    InstalledOwner.clear();
-    if (IsInstalled) {
-        std::string ValueName, KeyPath;
-        SplitRegistryPath(PersonalizeOwner, InstalledVersionKey, nullptr, ValueName, KeyPath);
-        if (!ReadRegistryString(TRegistryRoot::CurrentUser, KeyPath, ValueName.c_str(), InstalledOwner))
-            InstalledOwner.clear();
-    }
-    OwnerName = InstalledOwner;
-    if (OwnerName.empty() && !CurrentUserName(OwnerName))
-        OwnerName.clear();
+    FConfig.VersionKey = FormatVersionKey(ProductVersion().Major, ProductVersion().Minor);
+    FConfig.DefaultFolderOfVersion = FormatInteger(FConfig.DefaultFolder, ProductVersion().Major);
 }
 
 bool TSetupModel::HasVst3Components(const TSetupBundleItem* Item) const
 {
-    for (const std::string& Line : Components) {
+    for (const std::string& Line : FConfig.Components) {
         if (Line.find('=') == std::string::npos || !IsVst3Destination(LineValue(Line)))
             continue;
         const std::string Folder = ExpandFolders(LineName(Line), Item);
@@ -515,15 +380,15 @@ bool TSetupModel::HasVst3Components(const TSetupBundleItem* Item) const
 
 bool TSetupModel::HasComponentsIn(const char* Variable) const
 {
-    for (const std::string& Line : Components) {
+    for (const std::string& Line : FConfig.Components) {
         if (Line.find('=') == std::string::npos || !Contains(LineValue(Line), Variable))
             continue;
-        if (!IsBundle) {
+        if (!FConfig.IsBundle) {
             const std::string Folder = ExpandFolders(LineName(Line), nullptr);
             if (!Folder.empty() && ComponentSize(Folder) > 0)
                 return true;
         }
-        for (const auto& Item : BundleItems) {
+        for (const auto& Item : FConfig.BundleItems) {
             const std::string Folder = ExpandFolders(LineName(Line), Item.get());
             if (!Folder.empty() && ComponentSize(Folder) > 0)
                 return true;
@@ -535,11 +400,6 @@ bool TSetupModel::HasComponentsIn(const char* Variable) const
 bool TSetupModel::IsVst3Destination(const std::string& Destination)
 {
     return Contains(Destination, "Vst3");
-}
-
-void TSetupModel::SetProgramFolder(const std::string& Path)
-{
-    ProgramFolder = AddBackslash(Path);
 }
 
 void TSetupModel::RenameForVst3(std::string& FileName)

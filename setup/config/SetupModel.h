@@ -1,40 +1,23 @@
-// The installation model: every value and choice that the wizard shows and
-// the install run consumes, the rules that expand its variables, and the
-// discovery of folders and of an earlier installation. Everything that asks
-// the system (registry, shell folders, files, the setup data) goes through
-// the protected virtual functions, which TSetupInstaller implements with
-// Windows and tests implement with fixtures.
+// The installation model: the product's configuration, what detection finds
+// on the machine (folders, an earlier installation, the formats carried) and
+// the user's answers, each a value of its own, and the rules that expand
+// their variables. Everything that asks the system (registry, shell folders,
+// files, the setup data) goes through the virtual functions, which
+// TSetupInstaller implements with Windows and tests with fixtures.
 #pragma once
 
+#include "Answers.h"
+#include "MachineState.h"
+#include "SetupConfig.h"
 #include "common/ProgramVersion.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-class TSetupModel;
 struct TInstallPlan;
-using TStringList = std::vector<std::string>;
-
-// One product of a bundle.
-class TSetupBundleItem {
-public:
-    // Raises EProgramVersionError for a bad version text and EConvertError
-    // when the version cannot be a time of day.
-    TSetupBundleItem(const TSetupModel& Model, const std::string& Name,
-                     const std::string& VersionText, const std::string& ProductName);
-
-    // Every "$BundleItem" in Text replaced by Name.
-    std::string ExpandItemName(const std::string& Text) const;
-
-    std::string Caption;
-    int32_t FileDate = 0;
-    bool Selected = true;
-    std::string Name;
-    std::string ProductName;
-    TProgramVersion Version;
-};
 
 // LocalMachine32: HKEY_LOCAL_MACHINE as 32-bit programs see it, read only.
 enum class TRegistryRoot { LocalMachine, CurrentUser, LocalMachine32 };
@@ -58,11 +41,6 @@ constexpr const char* ClapChoiceValue = "InstallClap";
 constexpr const char* AaxChoiceValue = "InstallAax";
 constexpr const char* X86ChoiceValue = "InstallX86";
 
-// Bits of Pages: the optional wizard pages that [Pages] switches on.
-constexpr uint8_t pfVstPluginFolder = 1, pfDigiPluginFolder = 2, pfPersonalization = 4;
-// Bits of AvailableShortcuts and SelectedShortcuts.
-constexpr uint8_t scStartMenu = 1, scDesktop = 2;
-
 class TSetupModel {
 public:
     TSetupModel() = default;
@@ -70,78 +48,15 @@ public:
     TSetupModel(const TSetupModel&) = delete;
     TSetupModel& operator=(const TSetupModel&) = delete;
 
-    std::string ApplicationDataFolder;
-    uint8_t AvailableShortcuts = 0;
-    std::string BundleItemName;
-    std::vector<std::unique_ptr<TSetupBundleItem>> BundleItems;
-    std::string BundleRegistryRoot;
-    std::string BundleSelectDescription;
-    std::string BundleSelectHeading;
-    TStringList CallLibraries;
-    std::string CompleteMessage;
-    std::string CompleteProduct;
-    std::string CompleteReadme;
-    TStringList Components;
-    TStringList ComponentsOptions;
-    std::string DefaultFolder;
-    std::string DigiPluginFolder;
-    bool DigiPluginInstall = true;
-    TStringList Folders;
-    TStringList FoldersRegistry;
-    TStringList GlobalRegistrySettings;
-    bool IgnoreMinorVersion = true;
-    std::string InstallDescription;
-    TStringList InstalledFiles;
-    std::string InstalledLocation;
-    std::string InstalledOwner;
-    std::string InstalledVersionKey;
-    TProgramVersion InstalledVersion;
-    bool IsBundle = false;
-    bool IsInstalled = false;
-    std::string LicenseText;
-    std::string MyDocumentsFolder;
-    std::string ProgramFolder;
-    std::string OwnerName;
-    std::string VersionKey;
-    uint8_t Pages = 0;
-    std::string PersonalizeInfo;
-    std::string PersonalizeOwner;
-    std::string ProductName;
-    // Names the uninstall entry for every release, so that deployment tools
-    // find the product by it; empty: the entry is named after the product
-    // and its version.
-    std::string ProductCode;
-    std::string ProductSuffix;
-    std::string Publisher;
-    std::string RegistryRoot;
-    TStringList RegistrySettings;
-    TStringList Shortcuts;
-    std::string ShortcutFolder;  // below the Start menu's programs, for its links
-    uint8_t SelectedShortcuts = 0;
-    // The links go into the Start menu and desktop of all users, not the
-    // installing user's (a deployment tool runs Setup as SYSTEM).
-    bool AllUsers = false;
-    std::string VstPluginFolder;
-    bool VstPluginInstall = true;
-    bool Vst3Available = false;
-    std::string Vst3PluginFolder;
-    bool Vst3PluginInstall = true;
-    std::string Vst3ItemList;
-    // CLAP and AAX: 64-bit formats, each in its folder of Common Files,
-    // switched as VST 3 is.
-    std::string ClapPluginFolder;
-    bool ClapPluginInstall = true;
-    bool ClapAvailable = false;
-    std::string AaxPluginFolder;
-    bool AaxPluginInstall = true;
-    bool AaxAvailable = false;
-    // 32-bit VST 2 and VST 3 plug-ins beside the 64-bit ones, for 32-bit
-    // hosts: the 32-bit programs' VST 3 folder and their VST 2 folder. Off
-    // unless the user asks for them.
-    std::string Vst3PluginFolder32;
-    std::string VstPluginFolder32;
-    bool X86PluginInstall = false;
-    bool X86Available = false;
+    const TSetupConfig& Config() const { return FConfig; }
+    const TMachineState& Machine() const { return FMachine; }
+    const TAnswers& Answers() const { return FAnswers; }
+    void SetAnswers(TAnswers Answers) { FAnswers = std::move(Answers); }
+
+    // Detection (Detect.cpp): the earlier installation, the folders and the
+    // formats that the setup data carries, into Machine(); the answers
+    // start from them.
+    void Detect();
 
     // The setup data's version record and date.
     virtual const TProgramVersion& ProductVersion() const = 0;
@@ -193,46 +108,47 @@ public:
     std::string ReadmeFile() const;
 
     // Bundles.
-    size_t BundleItemCount() const { return BundleItems.size(); }
-    TSetupBundleItem& BundleItem(size_t Index) const { return *BundleItems.at(Index); }
+    size_t BundleItemCount() const { return FConfig.BundleItems.size(); }
+    const TSetupBundleItem& BundleItem(size_t Index) const { return *FConfig.BundleItems.at(Index); }
 
-    // Destination and plug-in folders.
-    void FindPreviousVersion();
-    void FindProgramFolder();
-    void FindDigiPluginFolder();
-    void FindVstPluginFolder();
-    void FindVst3PluginFolder();
-    // The CLAP and AAX folders, whether the setup data has components for
-    // them, and the formats that the earlier installation left out.
-    void FindModernPluginFolders();
     // Whether the product carries CLAP, AAX or 32-bit plug-ins beside
     // 64-bit ones: the wizard then offers each format, and the choices are
     // kept for the next installation.
-    bool HasModernFormats() const { return ClapAvailable || AaxAvailable || X86Available; }
-    void FindOwnerName();
+    bool HasModernFormats() const
+    {
+        return FMachine.ClapAvailable || FMachine.AaxAvailable || FMachine.X86Available;
+    }
     bool HasVst3Components(const TSetupBundleItem* Item) const;
     // Whether a component with a destination that holds Variable has files,
     // in a bundle for any item.
     bool HasComponentsIn(const char* Variable) const;
     static bool IsVst3Destination(const std::string& Destination);
-    void SetProgramFolder(const std::string& Path);
     // A target path ending in ".dll" (any case) ends in ".vst3" instead,
     // unless it lies in a bundle (a folder named "*.vst3"), whose files keep
     // their names.
     static void RenameForVst3(std::string& FileName);
+
+    // What the answers' rules (AnswerRules.h) ask of the system.
+    // Whether the folder and its missing parents can be created; leaves nothing behind.
+    virtual bool CanCreateFolder(const std::string& Path) const = 0;
+    virtual bool FolderExists(const std::string& Path) const = 0;
+    // Whether two folder names name the same folder, as Windows compares them.
+    virtual bool IsSameFolder(const std::string& A, const std::string& B) const = 0;
 
     // The install run's plan (InstallPlan.cpp): what an installation with
     // the current answers does, in order.
     TInstallPlan PlanInstall() const;
 
 protected:
-    // The loading that follows reading the two files: the [Setup], [Pages],
-    // [Complete] keys and list sections, the licence, the required-key check.
-    void ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines);
+    // The configuration from the lines of Setup.ini and Setup.lic, then its
+    // expansions, the bundle items, the version key and the default folder.
+    void LoadConfiguration(const TStringList& IniLines, const TStringList& LicenseLines);
+    // The loading of the two files alone, for the packer's checks.
+    void ApplySetupIni(const TStringList& IniLines, const TStringList& LicenseLines)
+    {
+        FConfig.ApplySetupIni(IniLines, LicenseLines);
+    }
     void ReadBundleInfo(const TStringList& Lines);
-    // Construction after the configuration is read: the expansions, bundle
-    // items, the version key, the folders and the earlier installation.
-    void CompleteConstruction();
 
     // What the uninstaller of Plan, which replaces the same product's, hands
     // on (InstallPlan.cpp): the lines of the earlier log to carry and those
@@ -283,4 +199,17 @@ protected:
     // HKEY_LOCAL_MACHINE: each key's name, and the command of its
     // UninstallString without the quotes around it.
     virtual void ReadUninstallList(TStringList& Names, TStringList& Commands) const = 0;
+
+    TSetupConfig FConfig;
+    TMachineState FMachine;
+    TAnswers FAnswers;
+
+private:
+    // Detection's steps (Detect.cpp), in this order.
+    void FindPreviousVersion();
+    void FindProgramFolder();
+    void FindPluginFolders();
+    void FindAvailableFormats();
+    void FindFormatChoices();
+    void FindOwnerName();
 };

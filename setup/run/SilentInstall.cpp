@@ -9,6 +9,7 @@
 #include "common/KernelHandle.h"
 #include "common/PathUtils.h"
 #include "common/TextUtils.h"
+#include "config/AnswerRules.h"
 #include "config/SetupInstaller.h"
 #include "desktop/ResourceStrings.h"
 #include "desktop/StringIds.h"
@@ -54,18 +55,38 @@ std::string WizardText(const TSetupModel& Model, int Id, const std::string& Arg 
     return ReplaceFirst(Model.ExpandText(LoadResString(Id)), "%s", Arg);
 }
 
-// A plug-in page's answer: the folder given, "none", or the wizard's own
-// folder, which must exist when the wizard asks for it.
-void TakePluginFolder(const TSetupModel& Model, const TFolderAnswer& Answer, bool Asked, bool& Install,
-                      std::string& Folder, const char* Option)
+// A plug-in page's answer: the folder given, "none", or the wizard's own.
+void TakePluginFolder(const TFolderAnswer& Answer, bool& Install, std::string& Folder)
 {
-    if (Answer.Given) {
-        Install = !Answer.None;
-        if (Install)
-            Folder = Answer.Folder;
-    }
-    if (!Install || (!Answer.Given && !Asked) || IsExistingFolder(Folder))
+    if (!Answer.Given)
         return;
+    Install = !Answer.None;
+    if (Install)
+        Folder = Answer.Folder;
+}
+
+void TakeItems(const TSetupModel& Model, const std::vector<std::string>& Names, TAnswers& Answers)
+{
+    Answers.SelectedItems = std::vector<bool>(Model.BundleItemCount(), false);
+    for (const std::string& Name : Names) {
+        bool Found = false;
+        for (size_t I = 0; I < Model.BundleItemCount(); ++I)
+            if (SameTextAscii(Model.BundleItem(I).Name, Name))
+                Found = Answers.SelectedItems[I] = true;
+        if (!Found)
+            throw ESilentStop(ecAnswerRefused, "No bundle item is named '" + Name + "'.");
+    }
+}
+
+// A folder given that the wizard would refuse; the wizard's own folder,
+// where it asks for one that does not exist, is a question unanswered.
+void CheckPluginAnswer(const TSetupModel& Model, const TAnswers& Answers, TPluginFolder Which,
+                       const TFolderAnswer& Answer, const char* Option)
+{
+    const TAnswerFindings Findings = CheckPluginFolder(Model, Answers, Which, Answer.Given);
+    if (Findings.empty())
+        return;
+    const std::string& Folder = Findings.front().Subject;
     const std::string Hint = std::string(" Answer with ") + Option + "=folder or " + Option + "=none.";
     if (Answer.Given)
         throw ESilentStop(ecAnswerRefused, WizardText(Model, SFolderNotFound, Folder));
@@ -74,68 +95,58 @@ void TakePluginFolder(const TSetupModel& Model, const TFolderAnswer& Answer, boo
     throw ESilentStop(ecUnanswered, WizardText(Model, SFolderNotFound, Folder) + Hint);
 }
 
-void TakeItems(TSetupInstaller& Model, const std::vector<std::string>& Names)
+// The destination's refusals, and its questions that Line does not answer Yes.
+void CheckDestinationAnswer(const TSetupModel& Model, const TCommandLine& Line, const TAnswers& Answers)
 {
-    for (const auto& Item : Model.BundleItems)
-        Item->Selected = false;
-    for (const std::string& Name : Names) {
-        bool Found = false;
-        for (const auto& Item : Model.BundleItems)
-            if (SameTextAscii(Item->Name, Name))
-                Found = Item->Selected = true;
-        if (!Found)
-            throw ESilentStop(ecAnswerRefused, "No bundle item is named '" + Name + "'.");
-    }
-}
-
-void CheckDestination(const TSetupInstaller& Model, const TCommandLine& Line)
-{
-    const std::string& Folder = Model.ProgramFolder;
-    if (!Model.CanCreateFolder(Folder))
-        throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
-                          WizardText(Model, SCannotCreateFolder, Folder));
-    if (Model.UninstallerFile(Folder).empty())
-        throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoUninstallerName, Folder));
-    std::string OtherProduct;
-    const uint8_t Questions = Model.DestinationQuestions(Folder, OtherProduct);
     const struct {
-        uint8_t Question;
+        TAnswerRule Rule;
         bool Yes;
-        int Id;
         const char* Option;
         int Code;
-    } Answers[] = {{dqOtherProduct, Line.SharedFolder, SOtherProductConfirm, "/SHAREDFOLDER=1", ecUnanswered},
-                   {dqDowngrade, Line.Downgrade, SDowngradeConfirm, "/DOWNGRADE=1", ecNewerInstalled},
-                   {dqDifferentFolder, Line.OtherFolder, SDifferentFolderConfirm, "/OTHERFOLDER=1", ecUnanswered},
-                   {dqOverwrite, Line.Overwrite, SOverwriteConfirm, "/OVERWRITE=1", ecUnanswered}};
-    for (const auto& Answer : Answers)
-        if ((Questions & Answer.Question) && !Answer.Yes)
-            throw ESilentStop(Answer.Code,
-                              WizardText(Model, Answer.Id,
-                                         Answer.Question == dqDowngrade ? Model.InstalledVersion.AsString()
-                                                                        : OtherProduct) +
-                                  " " + Answer.Option + " answers Yes.");
+    } Questions[] = {{TAnswerRule::OtherProduct, Line.SharedFolder, "/SHAREDFOLDER=1", ecUnanswered},
+                     {TAnswerRule::Downgrade, Line.Downgrade, "/DOWNGRADE=1", ecNewerInstalled},
+                     {TAnswerRule::DifferentFolder, Line.OtherFolder, "/OTHERFOLDER=1", ecUnanswered},
+                     {TAnswerRule::Overwrite, Line.Overwrite, "/OVERWRITE=1", ecUnanswered}};
+    std::string OtherProduct;  // fills the "%s" of the questions after it
+    for (const TAnswerFinding& Finding : CheckDestination(Model, Answers)) {
+        const int Id = AnswerMessageId(Finding.Rule);
+        if (Finding.Rule == TAnswerRule::CannotCreateFolder)
+            throw ESilentStop(Line.Destination.empty() ? ecUnanswered : ecAnswerRefused,
+                              WizardText(Model, Id, Finding.Subject));
+        if (!Finding.IsQuestion())
+            throw ESilentStop(ecAnswerRefused, WizardText(Model, Id, Finding.Subject));
+        if (Finding.Rule == TAnswerRule::OtherProduct)
+            OtherProduct = Finding.Subject;
+        for (const auto& Question : Questions)
+            if (Question.Rule == Finding.Rule && !Question.Yes)
+                throw ESilentStop(Question.Code,
+                                  WizardText(Model, Id,
+                                             Finding.Rule == TAnswerRule::Downgrade ? Finding.Subject : OtherProduct) +
+                                      " " + Question.Option + " answers Yes.");
+    }
 }
 
 
 void LogAnswers(TSilentLog& Log, const TSetupInstaller& Model)
 {
     auto Folder = [](bool Install, const std::string& Path) { return Install ? Path : std::string("none"); };
-    Log.Add("Destination folder: " + Model.ProgramFolder);
-    Log.Add(std::string("Links for: ") + (Model.AllUsers ? "all users" : "the user"));
-    Log.Add("VST 2 folder: " + Folder(Model.VstPluginInstall, Model.VstPluginFolder));
-    Log.Add("VST 3 folder: " + Folder(Model.Vst3PluginInstall, Model.Vst3PluginFolder));
-    if (Model.ClapAvailable)
-        Log.Add("CLAP folder: " + Folder(Model.ClapPluginInstall, Model.ClapPluginFolder));
-    if (Model.AaxAvailable)
-        Log.Add("AAX folder: " + Folder(Model.AaxPluginInstall, Model.AaxPluginFolder));
-    if (Model.X86Available)
-        Log.Add("32-bit VST 3 folder: " + Folder(Model.X86PluginInstall, Model.Vst3PluginFolder32));
-    if ((Model.Pages & pfDigiPluginFolder) || Model.HasComponentsIn("$DigiPluginFolder"))
-        Log.Add("Pro Tools folder: " + Folder(Model.DigiPluginInstall, Model.DigiPluginFolder));
-    for (const auto& Item : Model.BundleItems)
-        if (Item->Selected)
-            Log.Add("Item: " + Item->Name);
+    const TMachineState& Machine = Model.Machine();
+    const TAnswers& Answers = Model.Answers();
+    Log.Add("Destination folder: " + Answers.ProgramFolder);
+    Log.Add(std::string("Links for: ") + (Answers.AllUsers ? "all users" : "the user"));
+    Log.Add("VST 2 folder: " + Folder(Answers.VstPluginInstall, Answers.VstPluginFolder));
+    Log.Add("VST 3 folder: " + Folder(Answers.Vst3PluginInstall, Answers.Vst3PluginFolder));
+    if (Machine.ClapAvailable)
+        Log.Add("CLAP folder: " + Folder(Answers.ClapPluginInstall, Answers.ClapPluginFolder));
+    if (Machine.AaxAvailable)
+        Log.Add("AAX folder: " + Folder(Answers.AaxPluginInstall, Answers.AaxPluginFolder));
+    if (Machine.X86Available)
+        Log.Add("32-bit VST 3 folder: " + Folder(Answers.X86PluginInstall, Answers.Vst3PluginFolder32));
+    if ((Model.Config().Pages & pfDigiPluginFolder) || Model.HasComponentsIn("$DigiPluginFolder"))
+        Log.Add("Pro Tools folder: " + Folder(Answers.DigiPluginInstall, Answers.DigiPluginFolder));
+    for (size_t I = 0; I < Model.BundleItemCount(); ++I)
+        if (Answers.ItemSelected(I))
+            Log.Add("Item: " + Model.BundleItem(I).Name);
 }
 
 // What the run wrote, as its install log records it, and what it left out
@@ -155,13 +166,14 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
     try {
         // Without the wizard's pages, the picture is never shown nor loaded.
         Model = std::make_unique<TSetupInstaller>();
+        Model->Detect();
     } catch (const std::exception& E) {
         throw ESilentStop(ecDamaged, E.what());
     }
     Log.Add("Installing " + Model->FullProductName());
-    const TInstallLock Lock(Model->ProductName);
+    const TInstallLock Lock(Model->Config().ProductName);
     if (Lock.Taken())
-        throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName));
+        throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->Config().ProductName));
     if (!HasAdminRights())
         throw ESilentStop(ecNoRights, WizardText(*Model, SInstallRightsRequired));
     TakeAnswers(*Model, Line);
@@ -211,34 +223,52 @@ int InstallFailureCode(const std::exception& E)
 
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line)
 {
+    TAnswers Answers = Model.Answers();
     if (Line.Items)
-        TakeItems(Model, *Line.Items);
-    if (Model.IsBundle && !Model.AnyItemSelected())
+        TakeItems(Model, *Line.Items, Answers);
+    if (!CheckBundleItems(Model, Answers).empty())
         throw ESilentStop(ecAnswerRefused, WizardText(Model, SNoItemSelected));
-    TakePluginFolder(Model, Line.Vst2, Model.Pages & pfVstPluginFolder, Model.VstPluginInstall,
-                     Model.VstPluginFolder, "/VST2");
+    TakePluginFolder(Line.Vst2, Answers.VstPluginInstall, Answers.VstPluginFolder);
+    CheckPluginAnswer(Model, Answers, TPluginFolder::Vst2, Line.Vst2, "/VST2");
     if (Line.Vst3)
-        Model.Vst3PluginInstall = *Line.Vst3;
+        Answers.Vst3PluginInstall = *Line.Vst3;
     if (Line.Clap)
-        Model.ClapPluginInstall = *Line.Clap;
+        Answers.ClapPluginInstall = *Line.Clap;
     if (Line.Aax)
-        Model.AaxPluginInstall = *Line.Aax;
+        Answers.AaxPluginInstall = *Line.Aax;
     if (Line.X86)
-        Model.X86PluginInstall = *Line.X86;
-    TakePluginFolder(Model, Line.ProTools, Model.Pages & pfDigiPluginFolder, Model.DigiPluginInstall,
-                     Model.DigiPluginFolder, "/PROTOOLS");
+        Answers.X86PluginInstall = *Line.X86;
+    TakePluginFolder(Line.ProTools, Answers.DigiPluginInstall, Answers.DigiPluginFolder);
+    CheckPluginAnswer(Model, Answers, TPluginFolder::ProTools, Line.ProTools, "/PROTOOLS");
     // As the Destination page writes it: with a backslash at the end.
-    Model.SetProgramFolder(Line.Destination.empty() ? Model.ProgramFolder : Line.Destination);
-    CheckDestination(Model, Line);
+    Answers.SetProgramFolder(Line.Destination.empty() ? Answers.ProgramFolder : Line.Destination);
+    CheckDestinationAnswer(Model, Line, Answers);
     if (Line.Owner)
-        Model.OwnerName = *Line.Owner;
-    if ((Model.Pages & pfPersonalization) && Model.OwnerName.empty())
+        Answers.OwnerName = *Line.Owner;
+    if (!CheckOwner(Model, Answers).empty())
         throw ESilentStop(Line.Owner ? ecAnswerRefused : ecUnanswered,
                           WizardText(Model, SEnterName) + " Answer with /OWNER=name.");
-    Model.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
-                                                   (Line.Desktop.value_or(true) ? scDesktop : 0));
+    Answers.SelectedShortcuts = static_cast<uint8_t>((Line.StartMenu.value_or(true) ? scStartMenu : 0) |
+                                                     (Line.Desktop.value_or(true) ? scDesktop : 0));
     // Run as SYSTEM, the user's folders would be SYSTEM's, which no one sees.
-    Model.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
+    Answers.AllUsers = Line.AllUsers.value_or(RunsAsLocalSystem());
+    Model.SetAnswers(std::move(Answers));
+}
+
+int AnswerMessageId(TAnswerRule Rule)
+{
+    switch (Rule) {
+    case TAnswerRule::NoItemSelected: return SNoItemSelected;
+    case TAnswerRule::FolderNotFound: return SFolderNotFound;
+    case TAnswerRule::CannotCreateFolder: return SCannotCreateFolder;
+    case TAnswerRule::NoUninstallerName: return SNoUninstallerName;
+    case TAnswerRule::OwnerRequired: return SEnterName;
+    case TAnswerRule::OtherProduct: return SOtherProductConfirm;
+    case TAnswerRule::Downgrade: return SDowngradeConfirm;
+    case TAnswerRule::DifferentFolder: return SDifferentFolderConfirm;
+    case TAnswerRule::Overwrite: return SOverwriteConfirm;
+    }
+    return SNoItemSelected;
 }
 
 int RunSilentInstall(const TCommandLine& Line)

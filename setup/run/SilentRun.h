@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/Exceptions.h"
+#include "config/AnswerRules.h"
 #include "config/CommandLine.h"
 
 class TSetupInstaller;
@@ -40,6 +41,10 @@ public:
 // wizard's checks; a question that Line does not answer, or an answer that
 // the wizard would refuse, raises ESilentStop.
 void TakeAnswers(TSetupInstaller& Model, const TCommandLine& Line);
+
+// The string table's message of a finding of the answers' rules: its "%s"
+// is the finding's subject, its "$" variables the product's.
+int AnswerMessageId(TAnswerRule Rule);
 
 // The exit code of an install run that failed with E: short of space,
 // damaged setup data, files blocked before writing, or a failure while

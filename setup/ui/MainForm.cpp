@@ -173,9 +173,11 @@ void TMainForm::FormCreate()
     // failure to build the model.
     try {
         Model = std::make_unique<TSetupInstaller>();
-        FLock = std::make_unique<TInstallLock>(Model->ProductName);
+        Model->Detect();
+        FLock = std::make_unique<TInstallLock>(Model->Config().ProductName);
         if (FLock->Taken())
-            throw ESilentStop(ecInProgress, ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->ProductName));
+            throw ESilentStop(ecInProgress,
+                              ReplaceFirst(LoadResString(SInstallInProgress), "%s", Model->Config().ProductName));
         BuildPages();
         if (FPassive) {
             if (!HasAdminRights())
@@ -208,14 +210,14 @@ void TMainForm::BuildPages()
     WelcomeHeadingLabel->SetText(Model->ExpandText(WelcomeHeadingLabel->Text()));
     WelcomeDescriptionLabel->SetText(Model->ExpandText(WelcomeDescriptionLabel->Text()));
 
-    LicenseMemo->SetText(Model->LicenseText);
+    LicenseMemo->SetText(Model->Config().LicenseText);
 
     BundleHeadingLabel->SetText(Model->ExpandText(BundleHeadingLabel->Text()));
     BundleDescriptionLabel->SetText(Model->ExpandText(BundleDescriptionLabel->Text()));
     for (size_t I = 0; I < Model->BundleItemCount(); ++I) {
-        TSetupBundleItem& Item = Model->BundleItem(I);
+        const TSetupBundleItem& Item = Model->BundleItem(I);
         TCheckBox& Box = AddCheckBox(Notebook->Page(pgBundleItems), TDesignRect{0, 0, 0, 0}, Item.Caption.c_str());
-        Box.SetChecked(Item.Selected);
+        Box.SetChecked(Model->Answers().ItemSelected(I));
         Box.SetBounds(BundleHeadingLabel->Left(), ScaleByTextHeight(60 + 28 * static_cast<int>(I)),
                       BundleHeadingLabel->Width(), ScaleByTextHeight(24));
         MakeBold(Box);
@@ -226,20 +228,20 @@ void TMainForm::BuildPages()
 
     DigiDescriptionLabel->SetText(ExpandPluginText(DigiDescriptionLabel->Text()));
     DigiInstallCheck->SetText(ExpandPluginText(DigiInstallCheck->Text()));
-    DigiInstallCheck->SetChecked(Model->DigiPluginInstall);
-    DigiFolderInput->SetText(Model->DigiPluginFolder);
+    DigiInstallCheck->SetChecked(Model->Answers().DigiPluginInstall);
+    DigiFolderInput->SetText(Model->Answers().DigiPluginFolder);
 
     Vst2DescriptionLabel->SetText(ExpandPluginText(Vst2DescriptionLabel->Text()));
     Vst2InstallCheck->SetText(ExpandPluginText(Vst2InstallCheck->Text()));
-    Vst2InstallCheck->SetChecked(Model->VstPluginInstall);
-    Vst2FolderInput->SetText(Model->VstPluginFolder);
+    Vst2InstallCheck->SetChecked(Model->Answers().VstPluginInstall);
+    Vst2FolderInput->SetText(Model->Answers().VstPluginFolder);
     Vst3DescriptionLabel->SetText(ExpandPluginText(Vst3DescriptionLabel->Text()));
-    Vst3DescriptionLabel->SetVisible(Model->Vst3Available);
+    Vst3DescriptionLabel->SetVisible(Model->Machine().Vst3Available);
     Vst3InstallCheck->SetText(ExpandPluginText(Vst3InstallCheck->Text()));
-    Vst3InstallCheck->SetChecked(Model->Vst3PluginInstall);
-    Vst3InstallCheck->SetVisible(Model->Vst3Available);
-    Vst3ListLabel->SetVisible(Model->Vst3Available && !Model->Vst3ItemList.empty());
-    Vst3ListLabel->SetText(ReplaceFirst(Vst3ListLabel->Text(), "$List", Model->Vst3ItemList));
+    Vst3InstallCheck->SetChecked(Model->Answers().Vst3PluginInstall);
+    Vst3InstallCheck->SetVisible(Model->Machine().Vst3Available);
+    Vst3ListLabel->SetVisible(Model->Machine().Vst3Available && !Model->Machine().Vst3ItemList.empty());
+    Vst3ListLabel->SetText(ReplaceFirst(Vst3ListLabel->Text(), "$List", Model->Machine().Vst3ItemList));
     if (!Vst3ListLabel->Visible())
         Vst3InstallCheck->SetTop(Vst3ListLabel->Top());
     if (Model->HasModernFormats())
@@ -249,14 +251,14 @@ void TMainForm::BuildPages()
     DigiInstallCheckClick();
 
     DestDescriptionLabel->SetText(Model->ExpandText(DestDescriptionLabel->Text()));
-    DestFolderInput->SetText(Model->ProgramFolder);
+    DestFolderInput->SetText(Model->Answers().ProgramFolder);
 
     NameInfoLabel->SetText(Model->ExpandText(NameInfoLabel->Text()));
-    NameInput->SetText(Model->OwnerName);
+    NameInput->SetText(Model->Answers().OwnerName);
 
     IconStartMenuLabel->SetText(Model->ExpandText(IconStartMenuLabel->Text()));
     IconDesktopLabel->SetText(Model->ExpandText(IconDesktopLabel->Text()));
-    IconDesktopLabel->SetVisible((Model->AvailableShortcuts & scDesktop) != 0);
+    IconDesktopLabel->SetVisible((Model->Config().AvailableShortcuts & scDesktop) != 0);
     IconDesktopCheck->SetVisible(IconDesktopLabel->Visible());
 
     InstallPage = InstallPageOf(PageRules());
@@ -267,7 +269,7 @@ void TMainForm::BuildPages()
         InstallLabel->SetTop(IconDesktopLabel->Top());
     }
 
-    ReadyDescriptionLabel->SetText(Model->CompleteMessage);
+    ReadyDescriptionLabel->SetText(Model->Config().CompleteMessage);
     ReadyStartLabel->SetText(Model->ExpandText(ReadyStartLabel->Text()));
     ReadyStartCheck->SetText(Model->ExpandText(ReadyStartCheck->Text()));
     ReadyStartLabel->SetVisible(!Model->ProductFile().empty());
@@ -302,13 +304,15 @@ void TMainForm::BuildFormatChoice()
         Top += 40;
     };
     Vst3InstallCheck->SetText("&VST 3");
-    Place(*Vst3InstallCheck, *Vst3FolderLabel, Model->Vst3Available, Model->Vst3PluginInstall,
-          Model->Vst3PluginFolder);
-    Place(*ClapInstallCheck, *ClapFolderLabel, Model->ClapAvailable, Model->ClapPluginInstall,
-          Model->ClapPluginFolder);
-    Place(*AaxInstallCheck, *AaxFolderLabel, Model->AaxAvailable, Model->AaxPluginInstall, Model->AaxPluginFolder);
-    Place(*X86InstallCheck, *X86FolderLabel, Model->X86Available, Model->X86PluginInstall,
-          Model->Vst3PluginFolder32);
+    const TMachineState& Machine = Model->Machine();
+    const TAnswers& Answers = Model->Answers();
+    Place(*Vst3InstallCheck, *Vst3FolderLabel, Machine.Vst3Available, Answers.Vst3PluginInstall,
+          Answers.Vst3PluginFolder);
+    Place(*ClapInstallCheck, *ClapFolderLabel, Machine.ClapAvailable, Answers.ClapPluginInstall,
+          Answers.ClapPluginFolder);
+    Place(*AaxInstallCheck, *AaxFolderLabel, Machine.AaxAvailable, Answers.AaxPluginInstall, Answers.AaxPluginFolder);
+    Place(*X86InstallCheck, *X86FolderLabel, Machine.X86Available, Answers.X86PluginInstall,
+          Answers.Vst3PluginFolder32);
     Vst2InstallCheck->SetText("VST &2, into this folder:");
     const bool Vst2 = AsksVst2Folder();
     for (TControl* Control : {static_cast<TControl*>(Vst2InstallCheck), Vst2FolderInput, Vst2BrowseButton})
@@ -324,21 +328,22 @@ void TMainForm::BuildFormatChoice()
 
 bool TMainForm::AsksVst2Folder() const
 {
-    return (Model->Pages & pfVstPluginFolder) != 0;
+    return (Model->Config().Pages & pfVstPluginFolder) != 0;
 }
 
 std::string TMainForm::ExpandPluginText(const std::string& Text) const
 {
     return Model->ExpandText(ReplaceAll(
-        Text, "$PluginDescription", Model->IsBundle ? "plugins for $ProductName" : "plugin version of $ProductName"));
+        Text, "$PluginDescription",
+        Model->Config().IsBundle ? "plugins for $ProductName" : "plugin version of $ProductName"));
 }
 
 TPageRules TMainForm::PageRules() const
 {
     TPageRules Rules;
-    Rules.IsBundle = Model->IsBundle;
-    Rules.Pages = Model->Pages;
-    Rules.AvailableShortcuts = Model->AvailableShortcuts;
+    Rules.IsBundle = Model->Config().IsBundle;
+    Rules.Pages = Model->Config().Pages;
+    Rules.AvailableShortcuts = Model->Config().AvailableShortcuts;
     Rules.Formats = Model->HasModernFormats();
     return Rules;
 }

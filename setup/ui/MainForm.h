@@ -3,6 +3,7 @@
 // model for its whole life and reports the install run's progress.
 #pragma once
 
+#include "config/AnswerRules.h"
 #include "config/CommandLine.h"
 #include "run/InstallLock.h"
 #include "run/InstallRun.h"
@@ -47,7 +48,6 @@ public:
     void WritePage(int Index);
     // The last page's Finish: opens what the user ticked, then closes.
     void Finish();
-    bool CheckDestFolder(const std::string& Folder);
     bool CloseQuery() override;
 
     std::unique_ptr<TSetupInstaller> Model;
@@ -65,6 +65,9 @@ private:
     // Whether the VST page asks for the VST 2 folder.
     bool AsksVst2Folder() const;
     TPageRules PageRules() const;
+    // Whether Findings let the answers be taken: shows each refusal and
+    // asks each question in turn; focuses Input on a refusal or a No.
+    bool Accepted(const TAnswerFindings& Findings, TControl* Input);
     // Whether a message's text variables ("$...") are replaced.
     enum class TMessageText { AsWritten, Expanded };
     // Shows message Id, "%s" filled with Arg; true when answered Yes.

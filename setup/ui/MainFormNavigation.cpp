@@ -2,6 +2,7 @@
 // wizard do: the checks of each page, what it writes into the model, and
 // the actions of the last page.
 #include "common/ShellUtils.h"
+#include "config/AnswerRules.h"
 #include "common/TextUtils.h"
 #include "desktop/Application.h"
 #include "desktop/MessageDialog.h"
@@ -53,6 +54,8 @@ std::string TMainForm::DestFolder() const
 
 bool TMainForm::ValidatePage(int Index)
 {
+    // Each page's rules, on the answers as the page would write them.
+    TAnswers Answers = Model->Answers();
     switch (Index) {
     case pgWelcome:
         if (!HasAdminRights()) {
@@ -62,79 +65,77 @@ bool TMainForm::ValidatePage(int Index)
             return false;
         }
         return true;
-    case pgBundleItems:
-        if (Model->AnyItemSelected())
-            return true;
-        ShowMessage(SNoItemSelected, TMessageText::AsWritten);
-        return false;
+    case pgBundleItems: return Accepted(CheckBundleItems(*Model, Answers), nullptr);
     case pgVstPlugins:
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
-        if (Vst && !AsksVst2Folder())
-            return true;
         TControl& Input = Vst ? *Vst2FolderInput : *DigiFolderInput;
-        const bool Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
-        const std::string Folder = Input.Text();
-        // An empty Pro Tools box installs none; an empty VST 2 box while VST 2
-        // is ticked would silently do the same.
-        if (Install && (Folder.empty() ? Vst : !IsExistingFolder(Folder))) {
-            ShowMessage(SFolderNotFound, TMessageText::AsWritten, Folder);
-            Input.SetFocus();
-            return false;
-        }
-        return true;
+        (Vst ? Answers.VstPluginFolder : Answers.DigiPluginFolder) = Input.Text();
+        return Accepted(CheckPluginFolder(*Model, Answers, Vst ? TPluginFolder::Vst2 : TPluginFolder::ProTools, false),
+                        &Input);
     }
     case pgDest:
-        if (!CheckDestFolder(DestFolder())) {
-            DestFolderInput->SetFocus();
-            return false;
-        }
-        return true;
+        Answers.ProgramFolder = DestFolder();
+        return Accepted(CheckDestination(*Model, Answers), DestFolderInput);
     case pgPersonalize:
-        if (NameInput->Text().empty()) {
-            ShowMessage(SEnterName, TMessageText::AsWritten);
-            NameInput->SetFocus();
-            return false;
-        }
-        return true;
+        Answers.OwnerName = NameInput->Text();
+        return Accepted(CheckOwner(*Model, Answers), NameInput);
     default:
         return true;
     }
 }
 
+bool TMainForm::Accepted(const TAnswerFindings& Findings, TControl* Input)
+{
+    for (const TAnswerFinding& Finding : Findings) {
+        // Questions name the product; refusals show the folder as typed.
+        const bool Question = Finding.IsQuestion();
+        if (!ShowMessage(AnswerMessageId(Finding.Rule), Question ? TMessageText::Expanded : TMessageText::AsWritten,
+                         Finding.Subject) ||
+            !Question) {
+            if (Input)
+                Input->SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 void TMainForm::WritePage(int Index)
 {
+    TAnswers Answers = Model->Answers();
     switch (Index) {
     case pgVstPlugins:
     case pgDigiPlugins: {
         const bool Vst = Index == pgVstPlugins;
         if (Vst) {
-            Model->Vst3PluginInstall = Vst3InstallCheck->Checked();
+            Answers.Vst3PluginInstall = Vst3InstallCheck->Checked();
             if (ClapInstallCheck->Visible())
-                Model->ClapPluginInstall = ClapInstallCheck->Checked();
+                Answers.ClapPluginInstall = ClapInstallCheck->Checked();
             if (AaxInstallCheck->Visible())
-                Model->AaxPluginInstall = AaxInstallCheck->Checked();
+                Answers.AaxPluginInstall = AaxInstallCheck->Checked();
             if (X86InstallCheck->Visible())
-                Model->X86PluginInstall = X86InstallCheck->Checked();
+                Answers.X86PluginInstall = X86InstallCheck->Checked();
             if (!AsksVst2Folder())
                 break;
         }
         const std::string Folder = (Vst ? *Vst2FolderInput : *DigiFolderInput).Text();
-        bool& Install = Vst ? Model->VstPluginInstall : Model->DigiPluginInstall;
+        bool& Install = Vst ? Answers.VstPluginInstall : Answers.DigiPluginInstall;
         if (Folder.empty())
             Install = false;
         if (Install)
-            (Vst ? Model->VstPluginFolder : Model->DigiPluginFolder) = Folder;
+            (Vst ? Answers.VstPluginFolder : Answers.DigiPluginFolder) = Folder;
         break;
     }
-    case pgDest: Model->SetProgramFolder(DestFolder()); break;
-    case pgPersonalize: Model->OwnerName = NameInput->Text(); break;
+    case pgDest: Answers.SetProgramFolder(DestFolder()); break;
+    case pgPersonalize: Answers.OwnerName = NameInput->Text(); break;
     case pgIcon:
-        Model->SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
-                                                        (IconDesktopCheck->Checked() ? scDesktop : 0));
+        Answers.SelectedShortcuts = static_cast<uint8_t>((IconStartMenuCheck->Checked() ? scStartMenu : 0) |
+                                                         (IconDesktopCheck->Checked() ? scDesktop : 0));
         break;
     default: break;
     }
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::Finish()
@@ -143,33 +144,9 @@ void TMainForm::Finish()
     if (ReadyReadmeCheck->Checked())
         ShellExecuteA(nullptr, nullptr, Model->ReadmeFile().c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (ReadyStartCheck->Visible() && ReadyStartCheck->Checked())
-        ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr, Model->ProgramFolder.c_str(),
-                      SW_SHOWNORMAL);
+        ShellExecuteA(nullptr, nullptr, Model->ProductFile().c_str(), nullptr,
+                      Model->Answers().ProgramFolder.c_str(), SW_SHOWNORMAL);
     Close();
-}
-
-bool TMainForm::CheckDestFolder(const std::string& Folder)
-{
-    if (!Model->CanCreateFolder(Folder)) {
-        ShowMessage(SCannotCreateFolder, TMessageText::AsWritten, Folder);
-        return false;
-    }
-    if (Model->UninstallerFile(Folder).empty()) {
-        ShowMessage(SNoUninstallerName, TMessageText::AsWritten, Folder);
-        return false;
-    }
-    std::string OtherProduct;
-    const uint8_t Questions = Model->DestinationQuestions(Folder, OtherProduct);
-    if ((Questions & dqOtherProduct) && !ShowMessage(SOtherProductConfirm, TMessageText::Expanded, OtherProduct))
-        return false;
-    if ((Questions & dqDowngrade) &&
-        !ShowMessage(SDowngradeConfirm, TMessageText::Expanded, Model->InstalledVersion.AsString()))
-        return false;
-    if (Questions & dqDifferentFolder)
-        return ShowMessage(SDifferentFolderConfirm, TMessageText::Expanded);
-    if (Questions & dqOverwrite)
-        return ShowMessage(SOverwriteConfirm, TMessageText::Expanded);
-    return true;
 }
 
 bool TMainForm::CloseQuery()
@@ -241,34 +218,39 @@ void TMainForm::CancelButtonClick()
 
 namespace {
 
-// An install box enables its page's folder controls and sets the model's switch.
-void InstallCheckClick(const TCheckBox& Check, TControl& Label, TControl& Input, TControl& Browse,
-                       bool& Install)
+// An install box enables its page's folder controls; it gives the model's switch.
+bool InstallCheckClick(const TCheckBox& Check, TControl& Label, TControl& Input, TControl& Browse)
 {
     const bool Checked = Check.Checked();
     Label.SetEnabled(Checked);
     Input.SetEnabled(Checked);
     Browse.SetEnabled(Checked);
-    Install = Checked;
+    return Checked;
 }
 
 }  // namespace
 
 void TMainForm::Vst2InstallCheckClick()
 {
-    InstallCheckClick(*Vst2InstallCheck, *Vst2FolderLabel, *Vst2FolderInput, *Vst2BrowseButton,
-                      Model->VstPluginInstall);
+    TAnswers Answers = Model->Answers();
+    Answers.VstPluginInstall = InstallCheckClick(*Vst2InstallCheck, *Vst2FolderLabel, *Vst2FolderInput,
+                                                 *Vst2BrowseButton);
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::DigiInstallCheckClick()
 {
-    InstallCheckClick(*DigiInstallCheck, *DigiFolderLabel, *DigiFolderInput, *DigiBrowseButton,
-                      Model->DigiPluginInstall);
+    TAnswers Answers = Model->Answers();
+    Answers.DigiPluginInstall = InstallCheckClick(*DigiInstallCheck, *DigiFolderLabel, *DigiFolderInput,
+                                                  *DigiBrowseButton);
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::BundleItemCheckClick(TCheckBox& Box)
 {
-    Model->BundleItem(static_cast<size_t>(Box.Tag)).Selected = Box.Checked();
+    TAnswers Answers = Model->Answers();
+    Answers.SelectedItems.at(static_cast<size_t>(Box.Tag)) = Box.Checked();
+    Model->SetAnswers(std::move(Answers));
 }
 
 void TMainForm::DestBrowseButtonClick()

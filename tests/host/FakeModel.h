@@ -26,18 +26,28 @@ public:
     std::map<std::string, TStringList> Paths;  // a component's files and folders ("x\\")
     std::string ShellCommonFiles = "C:\\Program Files\\Common Files";
     bool HasUserName = true;
+    std::set<std::string> ExistingFolders, UncreatableFolders;
 
     TFakeModel() { Version.SetAsString("2.01"); }
 
     const TProgramVersion& ProductVersion() const override { return Version; }
     int32_t SetupFileDate() const override { return FileDate; }
 
+    // The configuration, then detection, as Setup starts.
     void Load(const std::string& Ini, const std::string& License = "Licence")
     {
-        ApplySetupIni(SplitLines(Ini), SplitLines(License));
-        CompleteConstruction();
+        LoadConfiguration(SplitLines(Ini), SplitLines(License));
+        Detect();
     }
     using TSetupModel::ApplySetupIni;
+
+    // Cases that differ from a loaded model in a value change it in place.
+    using TSetupModel::Answers;
+    using TSetupModel::Config;
+    using TSetupModel::Machine;
+    TSetupConfig& Config() { return FConfig; }
+    TMachineState& Machine() { return FMachine; }
+    TAnswers& Answers() { return FAnswers; }
 
 protected:
     TStringList LoadBundleInfoLines() override { return SplitLines(BundleInfo); }
@@ -72,6 +82,12 @@ protected:
         return true;
     }
     bool FileExists(const std::string& Path) const override { return Files.count(Path) > 0; }
+    bool CanCreateFolder(const std::string& Path) const override { return UncreatableFolders.count(Path) == 0; }
+    bool FolderExists(const std::string& Path) const override { return ExistingFolders.count(Path) > 0; }
+    bool IsSameFolder(const std::string& A, const std::string& B) const override
+    {
+        return SameTextAscii(AddBackslash(A), AddBackslash(B));
+    }
     int64_t ComponentSize(const std::string& Folder) const override
     {
         const auto S = Sizes.find(Folder);

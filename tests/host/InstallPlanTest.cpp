@@ -78,7 +78,7 @@ TInstallPlan PlanOf(const TConfiguration& C)
     M.Sizes = {{"Main", 100}, {"Vst", 20}, {"A", 1}, {"B", 2}, {"C", 3}};
     M.BundleInfo = C.BundleInfo;
     M.Load(MinimalIni + C.Ini);
-    M.SelectedShortcuts = scStartMenu | scDesktop;
+    M.Answers().SelectedShortcuts = scStartMenu | scDesktop;
     C.Answer(M);
     return M.PlanInstall();
 }
@@ -101,13 +101,13 @@ TEST(InstallPlan, ComponentCopies)
         {{"single product", PluginComponents, "", Defaults},
          {"Main > " + Dest + " 100", "Vst > C:\\VstPlugins 20", "Vst > " + Vst3 + " vst3 20", "Vst > " + Dest + " vst3 20"},
          160},
-        {{"VST 2 off", PluginComponents, "", [](TFakeModel& M) { M.VstPluginInstall = false; }},
+        {{"VST 2 off", PluginComponents, "", [](TFakeModel& M) { M.Answers().VstPluginInstall = false; }},
          {"Main > " + Dest + " 100", "Vst > " + Vst3 + " vst3 20", "Vst > " + Dest + " vst3 20"},
          160},
-        {{"VST 3 off", PluginComponents, "", [](TFakeModel& M) { M.Vst3PluginInstall = false; }},
+        {{"VST 3 off", PluginComponents, "", [](TFakeModel& M) { M.Answers().Vst3PluginInstall = false; }},
          {"Main > " + Dest + " 100", "Vst > C:\\VstPlugins 20"},
          160},
-        {{"VST 3 into a chosen folder", PluginComponents, "", [](TFakeModel& M) { M.Vst3PluginFolder = "D:\\Mine\\"; }},
+        {{"VST 3 into a chosen folder", PluginComponents, "", [](TFakeModel& M) { M.Answers().Vst3PluginFolder = "D:\\Mine\\"; }},
          {"Main > " + Dest + " 100", "Vst > C:\\VstPlugins 20", "Vst > D:\\Mine vst3 20", "Vst > " + Dest + " vst3 20"},
          160},
         {{"no overwrite", PluginComponents + "[ComponentsOptions]\nMain=NoOverwrite\nVst=Overwrite\n", "", Defaults},
@@ -117,19 +117,19 @@ TEST(InstallPlan, ComponentCopies)
         // A destination that is no full path would land wherever Setup runs.
         {{"relative destinations", PluginComponents + "Main=%Presets\nMain=Relative\nMissing=$ProgramFolder\n"
                                    "[Folders]\nPresets=Presets\n",
-          "", [](TFakeModel& M) { M.VstPluginFolder = "Vst Relative"; }},
+          "", [](TFakeModel& M) { M.Answers().VstPluginFolder = "Vst Relative"; }},
          {"Main > " + Dest + " 100", "Vst > " + Vst3 + " vst3 20", "Vst > " + Dest + " vst3 20",
           "Missing > " + Dest + " 0"},
          360},
         {{"an empty folder name", "[Components]\n=$ProgramFolder\n$BundleItem=$ProgramFolder\n", "", Defaults}, {}, 0},
         // Selected items in a pass each, stamped with their version as time
         // of day, then the product's lines; an item line outside a pass is none.
-        {{"bundle", BundleSetup, "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.BundleItem(1).Selected = false; }},
+        {{"bundle", BundleSetup, "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.Answers().SelectedItems[1] = false; }},
          {"A > " + Dest + "\\A @1:10 1", "Main > " + Dest + " @1:10 100", "C > " + Dest + "\\C @3:0 3",
           "Main > " + Dest + " @3:0 100", "Main > " + Dest + " 100"},
          100},
         {{"bundle with nothing selected", BundleSetup, "A=1.10\n",
-          [](TFakeModel& M) { M.BundleItem(0).Selected = false; }},
+          [](TFakeModel& M) { M.Answers().SelectedItems[0] = false; }},
          {"Main > " + Dest + " 100"},
          100},
     };
@@ -160,14 +160,14 @@ TEST(InstallPlan, RegistryValues)
           "[RegistrySettings]\nOptions\\Answer=#42\nOptions\\Hex=#$2A\nOptions\\Hash=#\nWord=#abc\n"
           "Help=$ProgramFolder\\Help.chm\nOff=$VstPluginFolder\n"
           "[GlobalRegistrySettings]\nPurchaseUrl=\n",
-          "", [](TFakeModel& M) { M.VstPluginInstall = false; }},
+          "", [](TFakeModel& M) { M.Answers().VstPluginInstall = false; }},
          With(Located, {"U" + VersionKey + "\\Options\\Answer = #42", "U" + VersionKey + "\\Options\\Hex = #42",
                "U" + VersionKey + "\\Options\\Hash = #", "U" + VersionKey + "\\Word = #abc",
                "U" + VersionKey + "\\Help = " + Dest + "\\Help.chm", "U" + VersionKey + "\\Off = ",
                "M" + VersionKey + "\\PurchaseUrl = "})},
         // A product with CLAP or AAX plug-ins keeps the formats chosen.
         {{"formats chosen", "[Components]\nVst=$ClapPluginFolder\n", "",
-          [](TFakeModel& M) { M.Vst3PluginInstall = false; }},
+          [](TFakeModel& M) { M.Answers().Vst3PluginInstall = false; }},
          With(Always, {"M" + VersionKey + "\\InstallVst3 = 0", "M" + VersionKey + "\\InstallClap = 1",
                        "M" + VersionKey + "\\InstallAax = 1", "M" + VersionKey + "\\InstallX86 = 0"})},
         // Folders with a full path are stored for the next installation,
@@ -175,7 +175,7 @@ TEST(InstallPlan, RegistryValues)
         {{"folders and owner",
           "PersonalizeOwner=Reg\\Owner\n[Folders]\nPresets=$Documents\\Presets\nLoose=Relative\nData=D:\\Data\n"
           "[FoldersRegistry]\nPresets=Paths\\Presets\n",
-          "", [](TFakeModel& M) { M.OwnerName = "Ann"; }},
+          "", [](TFakeModel& M) { M.Answers().OwnerName = "Ann"; }},
          With(Always, {"U" + VersionKey + "\\Paths\\Presets = C:\\Users\\me\\Documents\\Presets\\",
                "U" + VersionKey + "\\ = D:\\Data\\", "U" + VersionKey + "\\Reg\\Owner = Ann"})},
         // Each selected item's lines under its own key; lines that name no
@@ -184,7 +184,7 @@ TEST(InstallPlan, RegistryValues)
         {{"bundle",
           BundleSetup + "[RegistrySettings]\n$BundleItem\\Path=$ProgramFolder\\$BundleItem\nOwn=#1\n"
                         "[GlobalRegistrySettings]\n$BundleItem\\Url=x\n",
-          "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.BundleItem(1).Selected = false; }},
+          "A=1.10\nB=2.01\nC=3.00\n", [](TFakeModel& M) { M.Answers().SelectedItems[1] = false; }},
          {"log U" + VersionKey, "log M" + VersionKey, "M" + VersionKey + "\\Location = " + Dest,
           "M" + VersionKey + "\\VersionString = 2.01", "M" + VersionKey + "\\VstPluginFolder = C:\\VstPlugins",
           "U\\Software\\Brindle\\A\\1.0\\Path = " + Dest + "\\A", "M\\Software\\Brindle\\A\\1.0\\Url = x",
@@ -201,7 +201,7 @@ TEST(InstallPlan, Shortcuts)
     const std::string Ini = "[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt,$ProductName Readme\n"
                             "Desktop=$ProgramFolder\\Echo.exe\nStartMenu=$VstPluginFolder\\Echo.dll,Switched Off\n"
                             "StartMenu=,Empty Target\nStartMenu=Readme.txt,Relative\n";
-    const auto VstOff = [](TFakeModel& M) { M.VstPluginInstall = false; };
+    const auto VstOff = [](TFakeModel& M) { M.Answers().VstPluginInstall = false; };
     const struct {
         TConfiguration Configuration;
         TLines Links;
@@ -211,11 +211,11 @@ TEST(InstallPlan, Shortcuts)
           "desktop " + Desktop + "Echo > " + Dest + "\\Echo.exe"}},
         {{"Start menu only", Ini, "",
           [](TFakeModel& M) {
-              M.VstPluginInstall = false;
-              M.SelectedShortcuts = scStartMenu;
+              M.Answers().VstPluginInstall = false;
+              M.Answers().SelectedShortcuts = scStartMenu;
           }},
          {"start " + Programs + "Brindle Echo Readme > " + Dest + "\\Readme.txt"}},
-        {{"none selected", Ini, "", [](TFakeModel& M) { M.SelectedShortcuts = 0; }}, {}},
+        {{"none selected", Ini, "", [](TFakeModel& M) { M.Answers().SelectedShortcuts = 0; }}, {}},
         // Start-menu links in a folder of their own; desktop links stay on the desktop.
         {{"Start-menu folder", "ShortcutFolder=Brindle\\$ProductName\\\n" + Ini, "", VstOff},
          {"start " + Programs + "Brindle\\Brindle Echo\\Brindle Echo Readme > " + Dest + "\\Readme.txt",
@@ -227,8 +227,8 @@ TEST(InstallPlan, Shortcuts)
         // For all users: their Start menu and desktop.
         {{"all users", "ShortcutFolder=Brindle\n" + Ini, "",
           [](TFakeModel& M) {
-              M.VstPluginInstall = false;
-              M.AllUsers = true;
+              M.Answers().VstPluginInstall = false;
+              M.Answers().AllUsers = true;
           }},
          {"start C:\\ProgramData\\Start Menu\\Programs\\Brindle\\Brindle Echo Readme > " + Dest + "\\Readme.txt",
           "desktop C:\\Users\\Public\\Desktop\\Echo > " + Dest + "\\Echo.exe"}},
@@ -259,7 +259,7 @@ TEST(InstallPlan, LibraryCallsAndUninstaller)
     EXPECT_EQ(Plan.Uninstaller.InstallLocation, Dest + "\\");
 
     const TInstallPlan Unnamed = PlanOf(
-        {"no product name", "IsBundle=1\nBundleRegistryRoot=X\n", "", [](TFakeModel& M) { M.ProductName = " "; }});
+        {"no product name", "IsBundle=1\nBundleRegistryRoot=X\n", "", [](TFakeModel& M) { M.Config().ProductName = " "; }});
     EXPECT_EQ(Unnamed.Uninstaller.KeyName, "Echo 2");
     EXPECT_EQ(Unnamed.Uninstaller.DisplayName, "Echo 2");
 }
@@ -363,7 +363,7 @@ TEST(InstallPlan, EarlierUninstallerHandsOnWhatTheProductWrote)
         PlaceUninstaller(M, File, "Brindle Echo", Everything);
         C.Machine(M, File);
         M.Load(MinimalIni + std::string("[Folders]\nPresets=$Documents\\Presets\n"));
-        M.ProductCode = C.ProductCode;
+        M.Config().ProductCode = C.ProductCode;
         const TUninstallRegistration Entry = M.PlanInstall().Uninstaller;
         EXPECT_EQ(Entry.EarlierLog, C.Carried) << C.Name;
         EXPECT_EQ(Entry.NotCarried, C.NotCarried) << C.Name;
@@ -470,7 +470,7 @@ TEST(InstallPlan, WhatTheRunReplaces)
     };
     M.Load(MinimalIni + std::string("[Folders]\nPresets=$Documents\\Presets\n"
                                     "[Shortcuts]\nStartMenu=$ProgramFolder\\Readme.txt,Echo Readme\n"));
-    M.SelectedShortcuts = scStartMenu;
+    M.Answers().SelectedShortcuts = scStartMenu;
     const TInstallPlan Plan = M.PlanInstall();
     EXPECT_EQ(Plan.Uninstaller.ReplacedEntries, (TLines{"Brindle Echo 2.00", "Echo (old name)"}));
     TLines Carried = OwnLines;

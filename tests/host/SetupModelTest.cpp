@@ -62,13 +62,13 @@ TEST(SetupModel, LoadingAndRequiredKeys)
     TFakeModel M;
     M.Load(std::string(MinimalIni) +
            "InstallDescription=\nProductSuffix=LE\n[Shortcuts]\ndesktop=x\nStartMenu=y\n");
-    EXPECT_EQ(M.RegistryRoot, "\\Software\\Brindle\\Echo");
-    EXPECT_EQ(M.InstallDescription, "");
-    EXPECT_TRUE(M.IgnoreMinorVersion);
-    EXPECT_EQ(M.AvailableShortcuts, 3);
-    EXPECT_EQ(M.LicenseText, "Licence\r\n");
+    EXPECT_EQ(M.Config().RegistryRoot, "\\Software\\Brindle\\Echo");
+    EXPECT_EQ(M.Config().InstallDescription, "");
+    EXPECT_TRUE(M.Config().IgnoreMinorVersion);
+    EXPECT_EQ(M.Config().AvailableShortcuts, 3);
+    EXPECT_EQ(M.Config().LicenseText, "Licence\r\n");
     EXPECT_EQ(M.FullProductName(), "Brindle Echo 2.01 LE");
-    EXPECT_EQ(M.CompleteMessage.substr(0, 43), "Brindle Echo has been installed successfull");
+    EXPECT_EQ(M.Config().CompleteMessage.substr(0, 43), "Brindle Echo has been installed successfull");
 
     struct {
         const char* Ini;
@@ -97,15 +97,15 @@ TEST(SetupModel, VersionKeysAndComponentOptions)
     TFakeModel M;
     M.Version.SetAsString("2.10");
     M.Load(std::string(MinimalIni) + "IgnoreMinorVersion=0\n[ComponentsOptions]\nMain=NoOverwrite\nVst=nooverwrite\n");
-    EXPECT_EQ(M.VersionKey, "2.1");
-    EXPECT_EQ(M.RegistryPath(M.VersionKey), "\\Software\\Brindle\\Echo\\2.1");
+    EXPECT_EQ(M.Config().VersionKey, "2.1");
+    EXPECT_EQ(M.RegistryPath(M.Config().VersionKey), "\\Software\\Brindle\\Echo\\2.1");
     EXPECT_EQ(M.ComponentOptions("Main"), 1);
     EXPECT_EQ(M.ComponentOptions("main"), 0);
     EXPECT_EQ(M.ComponentOptions("Vst"), 0);
     TFakeModel D;
     D.Version.SetAsString("2.10");
     D.Load(MinimalIni);
-    EXPECT_EQ(D.VersionKey, "2.0");
+    EXPECT_EQ(D.Config().VersionKey, "2.0");
 }
 
 TEST(FormatInteger, DirectivesAndErrors)
@@ -167,9 +167,9 @@ TEST(SetupModel, ExpandText)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(M.ExpandText(C.In), C.Out) << C.In;
-    M.PersonalizeInfo.clear();
+    M.Config().PersonalizeInfo.clear();
     EXPECT_EQ(M.ExpandText("identify yourself. $PersonalizeInfo"), "identify yourself. ");
-    M.IsBundle = true;
+    M.Config().IsBundle = true;
     EXPECT_EQ(M.ExpandText("$FullProductName"), "Brindle Echo");
 }
 
@@ -192,10 +192,10 @@ TEST(SetupModel, UninstallKeyNameIsOneKeyBelowTheList)
     for (const auto& C : Cases) {
         TFakeModel M;
         M.Load(MinimalIni);
-        M.ProductName = C.Name;
-        M.ProductSuffix = C.Suffix;
-        M.IsBundle = C.Bundle;
-        M.SetProgramFolder("C:\\Program Files\\Brindle\\Echo 2\\");
+        M.Config().ProductName = C.Name;
+        M.Config().ProductSuffix = C.Suffix;
+        M.Config().IsBundle = C.Bundle;
+        M.Answers().SetProgramFolder("C:\\Program Files\\Brindle\\Echo 2\\");
         EXPECT_EQ(M.UninstallKeyName(), C.Key) << C.Name;
     }
     // A product code names it for every release.
@@ -213,8 +213,8 @@ TEST(SetupModel, ExpandFolders)
     TFakeModel M;
     M.Load(std::string(MinimalIni) +
            "[Folders]\nPresets=$ApplicationData\\Brindle\\Presets\nPre=P:\\Short\nData=%Later\\Data\nLater=D:\\Later\n");
-    M.ProgramFolder = "C:\\Program Files\\Brindle\\Echo 2\\";
-    M.VstPluginFolder = "C:\\VST";
+    M.Answers().ProgramFolder = "C:\\Program Files\\Brindle\\Echo 2\\";
+    M.Answers().VstPluginFolder = "C:\\VST";
     TSetupBundleItem Item(M, "Echo", "2.01", "Brindle Echo");
     struct {
         const char* In;
@@ -239,23 +239,23 @@ TEST(SetupModel, ExpandFolders)
     for (const auto& C : Cases)
         EXPECT_EQ(M.ExpandFolders(C.In, C.Item), C.Out) << C.In;
 
-    M.VstPluginInstall = false;
+    M.Answers().VstPluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$VstPluginFolder\\x", nullptr), "");
-    M.VstPluginInstall = true;
-    M.VstPluginFolder.clear();
+    M.Answers().VstPluginInstall = true;
+    M.Answers().VstPluginFolder.clear();
     EXPECT_EQ(M.ExpandFolders("$VstPluginFolder", nullptr), "");
-    M.Vst3PluginInstall = false;
+    M.Answers().Vst3PluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$Vst3ProgramFolder", nullptr), "");
     // A name that begins a later one matches inside it: plain text search.
-    M.Folders = {"Pre=P:\\Short", "Presets=X"};
+    M.Config().Folders = {"Pre=P:\\Short", "Presets=X"};
     EXPECT_EQ(M.ExpandFolders("%Presets\\Factory", nullptr), "P:\\Shortsets\\Factory");
     EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder", nullptr), "");
-    M.DigiPluginInstall = false;
+    M.Answers().DigiPluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$DigiPluginFolder", nullptr), "");
-    M.ClapPluginInstall = false;
+    M.Answers().ClapPluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$ClapPluginFolder\\Brindle", nullptr), "");
     EXPECT_NE(M.ExpandFolders("$AaxPluginFolder", nullptr), "");
-    M.AaxPluginInstall = false;
+    M.Answers().AaxPluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$AaxPluginFolder", nullptr), "");
 }
 
@@ -263,8 +263,8 @@ TEST(SetupModel, ShortcutLinks)
 {
     TFakeModel M;
     M.Load(std::string(MinimalIni) + "[Folders]\nPresets=P:\\Presets\n");
-    M.ProgramFolder = "C:\\Echo\\";
-    M.VstPluginInstall = false;
+    M.Answers().ProgramFolder = "C:\\Echo\\";
+    M.Answers().VstPluginInstall = false;
     const struct {
         const char *Value, *LinkName, *Target;
     } Cases[] = {
@@ -337,8 +337,8 @@ TEST(SetupModel, FoldersValueWithoutSwitchedOffTestCarriesVariables)
 {
     TFakeModel M;
     M.Load(std::string(MinimalIni) + "[Folders]\nPlug=$VstPluginFolder\\Sub\n");
-    M.VstPluginFolder = "C:\\VST";
-    M.VstPluginInstall = false;
+    M.Answers().VstPluginFolder = "C:\\VST";
+    M.Answers().VstPluginInstall = false;
     // Only the text passed in is tested; a variable from a [Folders] value expands.
     EXPECT_EQ(M.ExpandFolders("%Plug", nullptr), "C:\\VST\\Sub");
 }
@@ -388,40 +388,40 @@ protected:
 TEST_F(PreviousVersionTest, SameMajorUpgradeTakesTheEarlierFolder)
 {
     Load("2.01");
-    EXPECT_TRUE(M.IsInstalled);
-    EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");
-    EXPECT_EQ(M.InstalledVersionKey, "2.0");
-    EXPECT_EQ(M.ProgramFolder, "D:\\Echo 2\\");
-    EXPECT_EQ(M.InstalledLocation, "D:\\Echo 2\\");
+    EXPECT_TRUE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "2.00");
+    EXPECT_EQ(M.Machine().InstalledVersionKey, "2.0");
+    EXPECT_EQ(M.Answers().ProgramFolder, "D:\\Echo 2\\");
+    EXPECT_EQ(M.Machine().InstalledLocation, "D:\\Echo 2\\");
 }
 
 TEST_F(PreviousVersionTest, LaterMajorVersionsAreIgnored)
 {
     Load("1.05");
-    EXPECT_EQ(M.InstalledVersion.AsString(), "1.02");
-    EXPECT_EQ(M.ProgramFolder, "C:\\Old\\Echo 1\\");
+    EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "1.02");
+    EXPECT_EQ(M.Answers().ProgramFolder, "C:\\Old\\Echo 1\\");
 }
 
 TEST_F(PreviousVersionTest, NewMajorVersionKeepsItsDefaultFolder)
 {
     Load("3.00");
-    EXPECT_TRUE(M.IsInstalled);
-    EXPECT_EQ(M.ProgramFolder, "C:\\Program Files\\Brindle\\Echo 3");
-    EXPECT_EQ(M.InstalledLocation, "D:\\Echo 2\\");
+    EXPECT_TRUE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Answers().ProgramFolder, "C:\\Program Files\\Brindle\\Echo 3");
+    EXPECT_EQ(M.Machine().InstalledLocation, "D:\\Echo 2\\");
 }
 
 TEST_F(PreviousVersionTest, InstalledFilesMustExist)
 {
     Load("2.01", "[InstalledFiles]\n2=Echo.dll\n");
-    EXPECT_FALSE(M.IsInstalled);
-    EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");  // kept, but does not count
-    EXPECT_EQ(M.ProgramFolder, "C:\\Program Files\\Brindle\\Echo 2");
+    EXPECT_FALSE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "2.00");  // kept, but does not count
+    EXPECT_EQ(M.Answers().ProgramFolder, "C:\\Program Files\\Brindle\\Echo 2");
 
     TFakeModel& N = M;
     N.Files.insert("D:\\Echo 2\\Echo.dll");
     N.Load(std::string(MinimalIni) + "[InstalledFiles]\n2=Echo.dll\n1=Other.dll\n");
-    EXPECT_TRUE(N.IsInstalled);
-    EXPECT_EQ(N.ProgramFolder, "D:\\Echo 2\\");
+    EXPECT_TRUE(N.Machine().IsInstalled);
+    EXPECT_EQ(N.Answers().ProgramFolder, "D:\\Echo 2\\");
 }
 
 TEST_F(PreviousVersionTest, SubKeyNameStandsInForAMissingVersionString)
@@ -429,18 +429,18 @@ TEST_F(PreviousVersionTest, SubKeyNameStandsInForAMissingVersionString)
     M.SubKeys["M\\software\\brindle\\echo"] = {"2.0", "Backup"};
     M.Registry["M\\software\\brindle\\echo\\2.0"] = {{"Location", "E:\\E2"}};
     Load("2.01");
-    EXPECT_TRUE(M.IsInstalled);
-    EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");
-    EXPECT_EQ(M.ProgramFolder, "E:\\E2\\");  // no [InstalledFiles] line: no file test
+    EXPECT_TRUE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "2.00");
+    EXPECT_EQ(M.Answers().ProgramFolder, "E:\\E2\\");  // no [InstalledFiles] line: no file test
 }
 
 TEST_F(PreviousVersionTest, NoProductKey)
 {
     M.SubKeys.clear();
     Load("2.01");
-    EXPECT_FALSE(M.IsInstalled);
-    EXPECT_EQ(M.ProgramFolder, "C:\\Program Files\\Brindle\\Echo 2");
-    EXPECT_EQ(M.InstalledVersion.AsString(), "0.00");
+    EXPECT_FALSE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Answers().ProgramFolder, "C:\\Program Files\\Brindle\\Echo 2");
+    EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "0.00");
 }
 
 TEST_F(PreviousVersionTest, StoredFoldersAndOwnerCarryOverWithinAMajorVersion)
@@ -452,8 +452,8 @@ TEST_F(PreviousVersionTest, StoredFoldersAndOwnerCarryOverWithinAMajorVersion)
     Load("2.01", Extra);
     EXPECT_EQ(M.FolderValue(0), "P:\\Mine\\");
     EXPECT_EQ(M.FolderValue(1), "X:\\Other");  // no [FoldersRegistry] line: default value, unset
-    EXPECT_EQ(M.OwnerName, "Ann");
-    EXPECT_EQ(M.InstalledOwner, "Ann");
+    EXPECT_EQ(M.Answers().OwnerName, "Ann");
+    EXPECT_EQ(M.Machine().InstalledOwner, "Ann");
 
     // A stored folder that is no full path would put files wherever Setup runs.
     for (const char* Stored : {"Mine", "\\Mine", "P:Mine", ""}) {
@@ -465,11 +465,11 @@ TEST_F(PreviousVersionTest, StoredFoldersAndOwnerCarryOverWithinAMajorVersion)
     N.Version.SetAsString("3.00");
     N.Load(std::string(MinimalIni) + Extra);
     EXPECT_EQ(N.FolderValue(0), "$Documents\\Presets");
-    EXPECT_EQ(N.OwnerName, "Ann");  // the owner comes from any earlier installation
+    EXPECT_EQ(N.Answers().OwnerName, "Ann");  // the owner comes from any earlier installation
     N.HasUserName = false;
     N.SubKeys.clear();
     N.Load(std::string(MinimalIni) + Extra);
-    EXPECT_EQ(N.OwnerName, "");
+    EXPECT_EQ(N.Answers().OwnerName, "");
 }
 
 TEST(SetupModel, PluginFolders)
@@ -477,17 +477,17 @@ TEST(SetupModel, PluginFolders)
     TFakeModel M;
     M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\Steinberg\\VstPlugins"}};
     M.Load(MinimalIni);
-    EXPECT_EQ(M.VstPluginFolder, "C:\\Steinberg\\VstPlugins");
-    EXPECT_EQ(M.DigiPluginFolder, "C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins");
-    EXPECT_EQ(M.Vst3PluginFolder, "C:\\Program Files\\Common Files\\VST3");
-    EXPECT_EQ(M.ClapPluginFolder, "C:\\Program Files\\Common Files\\CLAP");
-    EXPECT_EQ(M.AaxPluginFolder, "C:\\Program Files\\Common Files\\Avid\\Audio\\Plug-Ins");
-    EXPECT_EQ(M.ApplicationDataFolder, "C:\\Users\\me\\AppData");
+    EXPECT_EQ(M.Answers().VstPluginFolder, "C:\\Steinberg\\VstPlugins");
+    EXPECT_EQ(M.Answers().DigiPluginFolder, "C:\\Program Files\\Common Files\\Digidesign\\DAE\\Plug-Ins");
+    EXPECT_EQ(M.Answers().Vst3PluginFolder, "C:\\Program Files\\Common Files\\VST3");
+    EXPECT_EQ(M.Answers().ClapPluginFolder, "C:\\Program Files\\Common Files\\CLAP");
+    EXPECT_EQ(M.Answers().AaxPluginFolder, "C:\\Program Files\\Common Files\\Avid\\Audio\\Plug-Ins");
+    EXPECT_EQ(M.Machine().ApplicationDataFolder, "C:\\Users\\me\\AppData");
     TFakeModel N;
     N.ShellCommonFiles.clear();
     N.Load(MinimalIni);
-    EXPECT_EQ(N.Vst3PluginFolder, "VST3");
-    EXPECT_EQ(N.VstPluginFolder, "");
+    EXPECT_EQ(N.Answers().Vst3PluginFolder, "VST3");
+    EXPECT_EQ(N.Answers().VstPluginFolder, "");
 }
 
 // The VST 2 folder chosen for the earlier installation, unless a host names one.
@@ -512,7 +512,7 @@ TEST(SetupModel, RememberedVstFolder)
         if (C.HostFolder)
             M.Registry["M\\software\\vst"] = {{"VstPluginsPath", C.HostFolder}};
         M.Load(MinimalIni);
-        EXPECT_EQ(M.VstPluginFolder, C.Wanted) << C.Name;
+        EXPECT_EQ(M.Answers().VstPluginFolder, C.Wanted) << C.Name;
     }
 }
 
@@ -538,10 +538,10 @@ TEST(SetupModel, RememberedFormatChoices)
                                                           {"InstallVst3", "1"}, {"InstallClap", "0"},
                                                           {"InstallAax", "0"}, {"InstallX86", "1"}};
         M.Load(std::string(MinimalIni) + "[Components]\n" + C.Components);
-        EXPECT_EQ(M.Vst3PluginInstall, C.Vst3) << C.Name;
-        EXPECT_EQ(M.ClapPluginInstall, C.Clap) << C.Name;
-        EXPECT_EQ(M.AaxPluginInstall, C.Aax) << C.Name;
-        EXPECT_EQ(M.X86PluginInstall, C.X86) << C.Name;
+        EXPECT_EQ(M.Answers().Vst3PluginInstall, C.Vst3) << C.Name;
+        EXPECT_EQ(M.Answers().ClapPluginInstall, C.Clap) << C.Name;
+        EXPECT_EQ(M.Answers().AaxPluginInstall, C.Aax) << C.Name;
+        EXPECT_EQ(M.Answers().X86PluginInstall, C.X86) << C.Name;
     }
 }
 
@@ -566,13 +566,13 @@ TEST(SetupModel, Vst3ComponentsOfBundles)
         M.BundleInfo = "A=1.00\nB=1.00\nC=1.00\n";
         M.Sizes = C.Sizes;
         M.Load(Ini);
-        EXPECT_EQ(M.Vst3Available, C.Available);
-        EXPECT_EQ(M.Vst3ItemList, C.List);
+        EXPECT_EQ(M.Machine().Vst3Available, C.Available);
+        EXPECT_EQ(M.Machine().Vst3ItemList, C.List);
     }
     TFakeModel Single;
     Single.Sizes = {{"VstX", 1}};
     Single.Load(std::string(MinimalIni) + "[Components]\nVstX=$VstPluginFolder\nVstX=$Vst3ProgramFolder\n");
-    EXPECT_TRUE(Single.Vst3Available);
+    EXPECT_TRUE(Single.Machine().Vst3Available);
     EXPECT_FALSE(TSetupModel::IsVst3Destination("$VstPluginFolder"));
     EXPECT_TRUE(TSetupModel::IsVst3Destination("$Vst3ProgramFolder"));
 }
@@ -603,8 +603,8 @@ TEST(SetupModel, ClapAndAaxAvailable)
             Ini += "IsBundle=1\nBundleRegistryRoot=Software\\Brindle\n";
         }
         M.Load(Ini + "[Components]\n" + C.Components);
-        EXPECT_EQ(M.ClapAvailable, C.Clap) << C.Components;
-        EXPECT_EQ(M.AaxAvailable, C.Aax) << C.Components;
+        EXPECT_EQ(M.Machine().ClapAvailable, C.Clap) << C.Components;
+        EXPECT_EQ(M.Machine().AaxAvailable, C.Aax) << C.Components;
     }
 }
 
@@ -617,11 +617,11 @@ TEST(SetupModel, ThirtyTwoBitPluginFolders)
     M.Registry["M32\\software\\vst"] = {{"VstPluginsPath", "C:\\Vst32"}};
     M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\Vst64"}};
     M.Load(std::string(MinimalIni) + "[Components]\nVst3=$Vst3PluginFolder\nVst3x86=$Vst3PluginFolder32\n");
-    EXPECT_TRUE(M.X86Available);
-    EXPECT_FALSE(M.X86PluginInstall);
+    EXPECT_TRUE(M.Machine().X86Available);
+    EXPECT_FALSE(M.Answers().X86PluginInstall);
     EXPECT_TRUE(M.HasModernFormats());
     EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder32", nullptr), "");
-    M.X86PluginInstall = true;
+    M.Answers().X86PluginInstall = true;
     const struct {
         const char *In, *Out;
     } Cases[] = {
@@ -632,14 +632,14 @@ TEST(SetupModel, ThirtyTwoBitPluginFolders)
     };
     for (const auto& C : Cases)
         EXPECT_EQ(M.ExpandFolders(C.In, nullptr), C.Out) << C.In;
-    M.Vst3PluginInstall = false;
+    M.Answers().Vst3PluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$Vst3PluginFolder32", nullptr), "");
-    M.VstPluginInstall = false;
+    M.Answers().VstPluginInstall = false;
     EXPECT_EQ(M.ExpandFolders("$VstPluginFolder32", nullptr), "");
     TFakeModel Old;
     Old.Sizes = {{"Vst3", 1}};
     Old.Load(std::string(MinimalIni) + "[Components]\nVst3=$Vst3PluginFolder\n");
-    EXPECT_FALSE(Old.X86Available);
+    EXPECT_FALSE(Old.Machine().X86Available);
     EXPECT_FALSE(Old.HasModernFormats());
 }
 
@@ -682,7 +682,7 @@ TEST(SetupModel, BundleItems)
     EXPECT_EQ(M.BundleItem(1).Caption, "Brindle Echo  Echo   2.01");
     EXPECT_EQ(M.BundleItem(2).ProductName, "Reverb");
     EXPECT_EQ(M.BundleItem(3).ProductName, "Brindle, Plate");
-    EXPECT_TRUE(M.BundleItem(3).Selected);
+    EXPECT_TRUE(M.Answers().ItemSelected(3));
 
     // The setup data's day with the version as time of day.
     const TDateParts P = DosDateTimeToParts(M.BundleItem(2).FileDate);

@@ -17,7 +17,7 @@ namespace {
 
 // Everything ApplySetupIni takes from Setup.ini. A field that the model
 // loads from a new key belongs here too, or that key's test below fails.
-std::vector<std::string> Loaded(const TFakeModel& M)
+std::vector<std::string> Loaded(const TSetupConfig& M)
 {
     std::vector<std::string> Fields = {
         M.ProductName, M.ProductSuffix, M.ProductCode, M.Publisher, M.ShortcutFolder, M.RegistryRoot,
@@ -51,7 +51,7 @@ std::vector<std::string> LoadedFrom(const std::string& Ini)
 {
     TFakeModel M;
     M.ApplySetupIni(SplitLines(Ini), {});
-    return Loaded(M);
+    return Loaded(M.Config());
 }
 
 std::vector<std::string> Warnings(const std::string& Ini)

@@ -49,7 +49,7 @@ TEST(WriteCheck, PathsOfAPlan)
          {Dest + "Readme.txt", Dest + "Docs\\Manual.txt", "C:\\VstPlugins\\Echo.dll", Vst3 + "Echo.vst3",
           Programs + "Old Readme.lnk", Programs + "Brindle Echo Readme.lnk", Dest + "Uninst.exe"},
          Folders},
-        {"VST 2 off", Ini, [](TFakeModel& M) { M.VstPluginInstall = false; },
+        {"VST 2 off", Ini, [](TFakeModel& M) { M.Answers().VstPluginInstall = false; },
          {Dest + "Readme.txt", Dest + "Docs\\Manual.txt", Vst3 + "Echo.vst3", Programs + "Brindle Echo Readme.lnk",
           Dest + "Uninst.exe"},
          {Dest, Dest + "Docs\\", Vst3}},
@@ -59,7 +59,7 @@ TEST(WriteCheck, PathsOfAPlan)
         M.Registry["M\\software\\vst"] = {{"VstPluginsPath", "C:\\VstPlugins"}};
         M.Paths = {{"Main", {"Readme.txt", "Docs\\", "Docs\\Manual.txt"}}, {"Vst", {"Echo.dll"}}};
         M.Load(MinimalIni + C.Ini);
-        M.SelectedShortcuts = scStartMenu;
+        M.Answers().SelectedShortcuts = scStartMenu;
         C.Answer(M);
         const TWriteTargets Targets = InstallTargets(M.PlanInstall());
         EXPECT_EQ(Targets.Files, C.Files) << C.Name;

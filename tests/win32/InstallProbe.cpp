@@ -29,16 +29,19 @@ int InstallWithoutAsking(int argc, char** argv)
     }
     try {
         TSetupInstaller Model;
-        Model.SetProgramFolder(argv[1]);
-        Model.VstPluginFolder = Model.ProgramFolder + "Vst";
-        Model.Vst3PluginFolder = Model.ProgramFolder + "Vst3";
-        Model.DigiPluginFolder = Model.ProgramFolder + "Digi";
+        Model.Detect();
+        TAnswers Answers = Model.Answers();
+        Answers.SetProgramFolder(argv[1]);
+        Answers.VstPluginFolder = Answers.ProgramFolder + "Vst";
+        Answers.Vst3PluginFolder = Answers.ProgramFolder + "Vst3";
+        Answers.DigiPluginFolder = Answers.ProgramFolder + "Digi";
         for (int I = 2; I < argc; ++I) {
             if (std::strcmp(argv[I], "--no-vst") == 0)
-                Model.VstPluginInstall = false;
+                Answers.VstPluginInstall = false;
             else if (std::strcmp(argv[I], "--shortcuts") == 0 && I + 1 < argc)
-                Model.SelectedShortcuts = static_cast<uint8_t>(std::atoi(argv[++I]));
+                Answers.SelectedShortcuts = static_cast<uint8_t>(std::atoi(argv[++I]));
         }
+        Model.SetAnswers(Answers);
         TPrintedProgress Progress;
         TInstallLog Log;
         // No check before writing: held and read-only files reach the apply step.

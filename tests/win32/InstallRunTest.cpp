@@ -34,7 +34,13 @@ public:
 
 class TTestInstaller : public TSetupInstaller {
 public:
+    TTestInstaller() { Detect(); }
+
     std::optional<uint64_t> FreeBytes;
+
+    // The cases give their answers in place.
+    using TSetupModel::Answers;
+    TAnswers& Answers() { return FAnswers; }
 
 protected:
     bool FreeDiskSpace(const std::string& Root, uint64_t& Bytes) const override
@@ -103,12 +109,12 @@ protected:
 
     void Prepare(TTestInstaller& M)
     {
-        M.SetProgramFolder(Dest);
-        M.VstPluginFolder = Dest + "Vst";
-        M.Vst3PluginFolder = Dest + "Vst3";
-        M.DigiPluginFolder = Dest + "Digi";
-        M.SelectedShortcuts = 3;
-        M.OwnerName = "Ann Example";
+        M.Answers().SetProgramFolder(Dest);
+        M.Answers().VstPluginFolder = Dest + "Vst";
+        M.Answers().Vst3PluginFolder = Dest + "Vst3";
+        M.Answers().DigiPluginFolder = Dest + "Digi";
+        M.Answers().SelectedShortcuts = 3;
+        M.Answers().OwnerName = "Ann Example";
     }
 
     // The run fails on a file it cannot create and undoes all it wrote.
@@ -202,8 +208,8 @@ TEST_F(InstallRunTest, SwitchedOffPluginTypeIsNeitherExtractedNorLogged)
     Pack(ProductIni);
     TTestInstaller M;
     Prepare(M);
-    M.VstPluginInstall = false;
-    M.SelectedShortcuts = 0;
+    M.Answers().VstPluginInstall = false;
+    M.Answers().SelectedShortcuts = 0;
     TRecorder Progress;
     RunInstall(M, Progress, Log, nullptr);
     EXPECT_FALSE(PathExists(Dest + "Vst"));
@@ -267,7 +273,7 @@ TEST_F(InstallRunTest, FailureWhileCopyingUndoesWhatTheRunWrote)
     Pack(ProductIni);
     TTestInstaller M;
     Prepare(M);
-    M.Vst3PluginFolder = Dest + "Blocked\\Vst3";
+    M.Answers().Vst3PluginFolder = Dest + "Blocked\\Vst3";
     CreateDirectoryA(Dest.c_str(), nullptr);
     WriteFileBytes(Dest + "Blocked", "a file where a folder should be");
     ExpectUndoneAfterCreateError(M);
@@ -349,7 +355,7 @@ TEST_F(InstallRunTest, BundlePassesStampEachItemsFiles)
           TPayloadNode::Folder("C", {TPayloadNode::File("c.txt", "c")})});
     TTestInstaller M;
     Prepare(M);
-    M.BundleItem(1).Selected = false;
+    M.Answers().SelectedItems[1] = false;
     TRecorder Progress;
     RunInstall(M, Progress, Log, nullptr);
     EXPECT_EQ(Progress.Events, (std::vector<std::string>{"0", "Preparing installation...", "25",
@@ -378,7 +384,7 @@ TEST_F(InstallRunTest, ShortcutsTouchOnlyTheirOwnLinks)
     CreateDirectoryA((Desktop + "Blocked.lnk").c_str(), nullptr);
     TTestInstaller M;
     Prepare(M);
-    M.VstPluginInstall = false;
+    M.Answers().VstPluginInstall = false;
     TRecorder Progress;
     RunInstall(M, Progress, Log, nullptr);
 
@@ -413,7 +419,7 @@ TEST_F(InstallRunTest, DestinationsThatAreNoFullPathArePassedOver)
     ASSERT_TRUE(SetCurrentDirectoryA(Cwd.c_str()));
     TTestInstaller M;
     Prepare(M);
-    M.VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
+    M.Answers().VstPluginFolder = "Vst Relative";  // as a VST folder from the registry may be
     TRecorder Progress;
     RunInstall(M, Progress, Log, nullptr);
     SetCurrentDirectoryA(Before);
@@ -438,7 +444,7 @@ TEST_F(InstallRunTest, TwoProductsInOneFolderKeepTheirUninstallers)
         Pack(ReplaceAll(ProductIni, "Echo", Name));
         TTestInstaller M;
         Prepare(M);
-        M.SelectedShortcuts = 0;
+        M.Answers().SelectedShortcuts = 0;
         TRecorder Progress;
         RunInstall(M, Progress, Log, nullptr);
     };

@@ -95,15 +95,16 @@ TEST_F(SetupInstallerTest, FreshMachine)
 {
     Pack(BaseIni);
     TSetupInstaller M;
+    M.Detect();
     EXPECT_EQ(M.ProductVersion().AsString(), "2.01");
-    EXPECT_EQ(M.LicenseText, "Line one\r\nLine two\r\n");
-    EXPECT_FALSE(M.IsInstalled);
-    EXPECT_EQ(M.ProgramFolder, GetProgramFilesFolder() + "\\Brindle\\Echo 2");
-    EXPECT_EQ(M.Vst3PluginFolder, GetSpecialFolder(sfCommonFiles) + "\\VST3");
-    EXPECT_EQ(M.DigiPluginFolder, GetCommonFilesFolder() + "\\Digidesign\\DAE\\Plug-Ins");
-    EXPECT_TRUE(M.Vst3Available);
-    EXPECT_EQ(M.ApplicationDataFolder, GetAppDataFolder());
-    EXPECT_FALSE(M.OwnerName.empty());  // the Windows user name
+    EXPECT_EQ(M.Config().LicenseText, "Line one\r\nLine two\r\n");
+    EXPECT_FALSE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Answers().ProgramFolder, GetProgramFilesFolder() + "\\Brindle\\Echo 2");
+    EXPECT_EQ(M.Answers().Vst3PluginFolder, GetSpecialFolder(sfCommonFiles) + "\\VST3");
+    EXPECT_EQ(M.Answers().DigiPluginFolder, GetCommonFilesFolder() + "\\Digidesign\\DAE\\Plug-Ins");
+    EXPECT_TRUE(M.Machine().Vst3Available);
+    EXPECT_EQ(M.Machine().ApplicationDataFolder, GetAppDataFolder());
+    EXPECT_FALSE(M.Answers().OwnerName.empty());  // the Windows user name
 }
 
 TEST_F(SetupInstallerTest, EarlierInstallationFromTheRegistry)
@@ -121,18 +122,20 @@ TEST_F(SetupInstallerTest, EarlierInstallationFromTheRegistry)
     Pack(BaseIni);
     {
         TSetupInstaller M;
-        EXPECT_TRUE(M.IsInstalled);
-        EXPECT_EQ(M.InstalledVersion.AsString(), "2.00");
-        EXPECT_EQ(M.InstalledVersionKey, "2.0");
-        EXPECT_EQ(M.ProgramFolder, Old);
-        EXPECT_EQ(M.OwnerName, "Ann Example");
-        EXPECT_EQ(M.VstPluginFolder, "C:\\VstPlugins");
+        M.Detect();
+        EXPECT_TRUE(M.Machine().IsInstalled);
+        EXPECT_EQ(M.Machine().InstalledVersion.AsString(), "2.00");
+        EXPECT_EQ(M.Machine().InstalledVersionKey, "2.0");
+        EXPECT_EQ(M.Answers().ProgramFolder, Old);
+        EXPECT_EQ(M.Answers().OwnerName, "Ann Example");
+        EXPECT_EQ(M.Answers().VstPluginFolder, "C:\\VstPlugins");
     }
     // The file that [InstalledFiles] names is gone: the folder does not count.
     DeleteFileA((Old + "Echo.dll").c_str());
     TSetupInstaller M;
-    EXPECT_FALSE(M.IsInstalled);
-    EXPECT_EQ(M.ProgramFolder, GetProgramFilesFolder() + "\\Brindle\\Echo 2");
+    M.Detect();
+    EXPECT_FALSE(M.Machine().IsInstalled);
+    EXPECT_EQ(M.Answers().ProgramFolder, GetProgramFilesFolder() + "\\Brindle\\Echo 2");
 }
 
 TEST_F(SetupInstallerTest, MissingLicenceIsReportedBeforeTheConfigurationCheck)

@@ -121,12 +121,15 @@ int Plan(const TArguments& Args)
     PrintWarnings(CheckConfiguration(Root, Version, false, TArchitecture::Unknown));
     TProductModel Model(Root, Version, Date);
     Model.Load();
-    Model.SelectedShortcuts = scStartMenu | scDesktop;
+    Model.Detect();
+    TAnswers Answers = Model.Answers();
+    Answers.SelectedShortcuts = scStartMenu | scDesktop;
     // As the pages leave them when accepted: the destination ends in a
     // backslash, and an empty VST folder turns the VST plug-ins off.
-    Model.SetProgramFolder(Model.ProgramFolder);
-    if ((Model.Pages & pfVstPluginFolder) && Model.VstPluginFolder.empty())
-        Model.VstPluginInstall = false;
+    Answers.SetProgramFolder(Answers.ProgramFolder);
+    if ((Model.Config().Pages & pfVstPluginFolder) && Answers.VstPluginFolder.empty())
+        Answers.VstPluginInstall = false;
+    Model.SetAnswers(Answers);
     for (const std::string& Line : DescribeInstallPlan(Model, Model.PlanInstall()))
         std::printf("%s\n", Line.c_str());
     return 0;

@@ -89,7 +89,7 @@ void ReadBundleItems(TProductModel& Model, const TSourceEntry& Bundle, std::vect
                                 "the two digits after the point at most 59");
         Model.ReadBundleInfo({Line});
     }
-    if (Model.BundleItems.empty())
+    if (Model.Config().BundleItems.empty())
         RefuseAt(Bundle.SourcePath, "lists no product, so the wizard's bundle page could never be left: "
                                     "write one Name=Version[,ProductName] line for each");
 }
@@ -111,7 +111,7 @@ void CheckComponentFolders(const TSourceEntry& Root, const TSetupModel& Model, c
                                                         "\", which the product folder does not have"));
             continue;
         }
-        for (const auto& Item : Model.BundleItems) {
+        for (const auto& Item : Model.Config().BundleItems) {
             const std::string Named = ItemFolderName(Folder, *Item);
             if (!FindTopLevel(Root, Named, true))
                 Warnings.push_back(WarningAt(Where, "[Components] folder \"" + Folder + "\" is \"" + Named +
@@ -176,21 +176,21 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
         Model.ApplySetupIni(IniLines, ReadLines(LicFile));
     } catch (const Exception& E) {
         // The product code was checked above: what remains is a missing key.
-        const char* Missing = MissingSetupIniKey(Ini, Model.IsBundle);
+        const char* Missing = MissingSetupIniKey(Ini, Model.Config().IsBundle);
         if (!Missing)
             throw;
         RefuseAt(At(IniFile, Ini.KeyLineNumber("Setup", Missing)),
                  E.Message + ": [Setup] " + Missing + " is missing or empty");
     }
     try {
-        FormatInteger(Model.DefaultFolder, Version.Major);
+        FormatInteger(Model.Config().DefaultFolder, Version.Major);
     } catch (const Exception& E) {
         RefuseAt(At(IniFile, Ini.KeyLineNumber("Setup", "DefaultFolder")),
                  E.Message + ": in [Setup] DefaultFolder, %d stands for the major version and %% for a "
                              "percent sign; no other % may stand there");
     }
 
-    if (Model.IsBundle) {
+    if (Model.Config().IsBundle) {
         const TSourceEntry* Bundle = FindTopLevel(Root, "BundleInfo.ini", false);
         if (!Bundle)
             RefuseAt(HostSystem::JoinPath(Root.SourcePath, "BundleInfo.ini"), "missing; IsBundle=1 needs it");

@@ -77,18 +77,19 @@ std::string EntryValuesLine(const TUninstallRegistration& Entry)
 
 TStringList DescribeInstallPlan(const TSetupModel& Model, const TInstallPlan& Plan)
 {
+    const TAnswers& Answers = Model.Answers();
     TStringList Lines = {
         Model.FullProductName() + ": what an installation with the default answers does",
-        "Destination folder: " + OrNone(Model.ProgramFolder),
-        "VST plug-in folder: " + OrNone(Model.VstPluginInstall ? Model.VstPluginFolder : std::string()),
-        "VST 3 plug-in folder: " + OrNone(Model.Vst3PluginInstall ? Model.Vst3PluginFolder : std::string()),
+        "Destination folder: " + OrNone(Answers.ProgramFolder),
+        "VST plug-in folder: " + OrNone(Answers.VstPluginInstall ? Answers.VstPluginFolder : std::string()),
+        "VST 3 plug-in folder: " + OrNone(Answers.Vst3PluginInstall ? Answers.Vst3PluginFolder : std::string()),
     };
     // As the installer's own log: only for a product with such plug-ins.
-    if (Model.ClapAvailable)
+    if (Model.Machine().ClapAvailable)
         Lines.push_back("CLAP plug-in folder: " +
-                        OrNone(Model.ClapPluginInstall ? Model.ClapPluginFolder : std::string()));
-    if (Model.AaxAvailable)
-        Lines.push_back("AAX plug-in folder: " + OrNone(Model.AaxPluginInstall ? Model.AaxPluginFolder : std::string()));
+                        OrNone(Answers.ClapPluginInstall ? Answers.ClapPluginFolder : std::string()));
+    if (Model.Machine().AaxAvailable)
+        Lines.push_back("AAX plug-in folder: " + OrNone(Answers.AaxPluginInstall ? Answers.AaxPluginFolder : std::string()));
     Lines.push_back("Required space: " + std::to_string(Plan.RequiredSpace) + " bytes");
     Lines.push_back("Copying files:");
     for (const std::string& Line : Plan.Replaced)

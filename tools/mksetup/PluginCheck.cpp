@@ -106,7 +106,7 @@ std::vector<std::string> ComponentFolderNames(const std::string& Folder, const T
     if (!Contains(Folder, "$BundleItem"))
         return {Folder};
     std::vector<std::string> Names;
-    for (const auto& Item : Model.BundleItems)
+    for (const auto& Item : Model.Config().BundleItems)
         Names.push_back(ItemFolderName(Folder, *Item));
     return Names;
 }

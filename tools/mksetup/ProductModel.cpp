@@ -33,8 +33,7 @@ void TProductModel::Load()
     const TSourceEntry* License = FindTopLevel(FRoot, "Setup.lic", false);
     if (!Ini || !License)
         throw EPackError(FRoot.SourcePath + ": Setup.ini and Setup.lic are required");
-    ApplySetupIni(ReadLines(*Ini), ReadLines(*License));
-    CompleteConstruction();
+    LoadConfiguration(ReadLines(*Ini), ReadLines(*License));
 }
 
 TStringList TProductModel::LoadBundleInfoLines()

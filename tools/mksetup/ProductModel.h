@@ -24,8 +24,8 @@ public:
     const TProgramVersion& ProductVersion() const override { return FVersion; }
     int32_t SetupFileDate() const override { return FDate; }
 
-    // Reads Setup.ini and Setup.lic and works out the rest, as the installer
-    // does when it starts; the first error escapes.
+    // Reads Setup.ini and Setup.lic, as the installer does when it starts;
+    // the first error escapes. Detect() follows, on the machine above.
     void Load();
     using TSetupModel::ApplySetupIni;
     using TSetupModel::ReadBundleInfo;
@@ -41,6 +41,9 @@ protected:
         return false;
     }
     bool FileExists(const std::string&) const override { return false; }
+    bool CanCreateFolder(const std::string&) const override { return true; }
+    bool FolderExists(const std::string&) const override { return false; }
+    bool IsSameFolder(const std::string& A, const std::string& B) const override { return A == B; }
     int64_t ComponentSize(const std::string& FolderName) const override;
     TStringList ComponentPaths(const std::string& FolderName) const override;
     std::string ProgramFilesFolder() const override { return UsualWindowsFolder(sfProgramFiles); }
