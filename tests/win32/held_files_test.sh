@@ -11,9 +11,10 @@
 # The read-only folder is immutable (root writes read-only ones): where the
 # machine cannot set the flag, that case is skipped and the script ends with
 # 77 after the others.
-# Usage: held_files_test.sh WINE_RUN SETUP_EXE MKSETUP FILE_HOLDER UI_DRIVER SAMPLE_DIR
+# The wizard's box is also taken as a screenshot, for a look at its layout.
+# Usage: held_files_test.sh WINE_RUN SETUP_EXE MKSETUP FILE_HOLDER UI_DRIVER SAMPLE_DIR DISPLAY_FILE SHOTS_DIR
 . "$(dirname "$0")/../lib.sh"
-WINE_RUN=$1 SETUP=$2 MKSETUP=$3 HOLDER=$4 DRIVER=$5 SAMPLE=$6
+WINE_RUN=$1 SETUP=$2 MKSETUP=$3 HOLDER=$4 DRIVER=$5 SAMPLE=$6 DISPLAY_FILE=$7 SHOTS=$8
 T=$(dirname "$DRIVER")/held-files
 Uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 Pending='HKLM\System\CurrentControlSet\Control\Session Manager'
@@ -183,6 +184,9 @@ hold "$Dest/Notes.txt"
 running=$!
 drive wizard-box "${to_box[@]}"
 named wizard-box
+read -r display _ <"$DISPLAY_FILE" || fail "no X server of the build is running"
+mkdir -p "$SHOTS"
+DISPLAY=":$display" import -window root -trim +repage "$SHOTS/wizard-box.png" || fail "no screenshot of the box"
 release
 drive wizard-retry wait-and-press --title Warning --button "&Retry" \
   --then page --title "Held Files Setup" --heading "Installation Completed" \
