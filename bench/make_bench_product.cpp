@@ -499,9 +499,9 @@ void MakeProduct(const fs::path& Root, int Divisor, TTotals& Totals)
         const char* Path;
         size_t Size;
     } Binaries[] = {
-        {"Main/Bench Synth Engine.dll", 22'000'000 / Divisor},
-        {"Vst/Bench Synth.dll", 26'000'000 / Divisor},
-        {"VstX/Bench Synth.vst3", 28'000'000 / Divisor},
+        {"Main/Bench Synth Engine.dll", 22'000'000 / static_cast<size_t>(Divisor)},
+        {"Vst/Bench Synth.dll", 26'000'000 / static_cast<size_t>(Divisor)},
+        {"VstX/Bench Synth.vst3", 28'000'000 / static_cast<size_t>(Divisor)},
     };
     uint64_t Seed = 1;
     for (const auto& B : Binaries) {

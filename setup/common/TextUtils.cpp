@@ -114,7 +114,7 @@ bool TakeSign(std::string_view& Text)
 bool TryParseInt32(std::string_view Text, int32_t& Value)
 {
     const bool Negative = TakeSign(Text);
-    uint32_t Magnitude;
+    uint32_t Magnitude = 0;
     if (!ParseDigits(Text, 10, Magnitude) || Magnitude > (Negative ? 0x80000000u : 0x7FFFFFFFu))
         return false;
     Value = static_cast<int32_t>(Negative ? 0u - Magnitude : Magnitude);
@@ -139,7 +139,7 @@ bool TryParseInteger(const std::string& Text, long long& Value)
     }
     // Hexadecimal may use all 32 bits, as the configuration's integers are
     // 32-bit: $FFFFFFFF is -1.
-    uint32_t Bits;
+    uint32_t Bits = 0;
     if (!ParseDigits(Digits.substr(Prefix), 16, Bits))
         return false;
     const long long Signed = static_cast<int32_t>(Bits);

@@ -202,7 +202,7 @@ TEST(SetupModel, UninstallKeyNameIsOneKeyBelowTheList)
     TFakeModel Coded;
     Coded.Load(std::string(MinimalIni) + "ProductCode=Brindle.Echo\n");
     EXPECT_EQ(Coded.UninstallKeyName(), "Brindle.Echo");
-    for (const char* Code : {"Brindle Echo", "Echo\\2", "..", "\"x\"", "\xe9cho"})
+    for (const char* Code : {"Brindle Echo", "Echo\\2", "..", "\"x\"", "\xe9" "cho"})
         EXPECT_FALSE(TSetupModel::IsValidProductCode(Code)) << Code;
     EXPECT_TRUE(TSetupModel::IsValidProductCode("Brindle.Echo_2-x"));
     EXPECT_THROW(TFakeModel().Load(std::string(MinimalIni) + "ProductCode=Brindle Echo\n"), Exception);

@@ -125,7 +125,7 @@ void CheckComponentFolders(const TSourceEntry& Root, const TSetupModel& Model, c
 // which Setup uses: one that libjpeg cannot read is refused, as is one cut
 // short, which libjpeg finishes in grey but Windows refuses: the wizard
 // would not open.
-void CheckPicture(const TSourceEntry& Root, bool PictureRequired, std::vector<std::string>& Warnings)
+void CheckPicture(const TSourceEntry& Root, bool PictureRequired)
 {
     const TSourceEntry* Picture = FindTopLevel(Root, "Setup.jpg", false);
     if (!Picture) {
@@ -197,7 +197,7 @@ std::vector<std::string> CheckConfiguration(const TSourceEntry& Root, const TPro
         ReadBundleItems(Model, *Bundle, Warnings);
     }
 
-    CheckPicture(Root, PictureRequired, Warnings);
+    CheckPicture(Root, PictureRequired);
     CheckComponentFolders(Root, Model, Ini, IniFile, Warnings);
     if (!IsOwnableRegistryKey(Model.RegistryPath(Model.FormatVersionKey(Version.Major, Version.Minor)), {}))
         Warnings.push_back(WarningAt(At(IniFile, Ini.KeyLineNumber("Setup", "RegistryRoot")),
