@@ -18,3 +18,9 @@ bool PathExists(const std::string& Path)
 {
     return GetFileAttributesA(Path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+bool AlreadyGone()
+{
+    const DWORD Error = GetLastError();
+    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND;
+}

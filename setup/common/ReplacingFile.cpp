@@ -14,10 +14,6 @@ namespace {
                         SystemErrorMessage(static_cast<int>(Error)));
 }
 
-}  // namespace
-
-namespace {
-
 // Target created anew, for writing; null when it exists or cannot be made
 // (the system's error says which).
 HANDLE CreateNew(const std::string& Target)

@@ -11,13 +11,6 @@ bool KeyExists(HKEY Root, const std::string& Key)
     return TRegistry(Root).OpenKeyReadOnly(Key);
 }
 
-// Whether the call that just failed found nothing to undo.
-bool AlreadyGone()
-{
-    const DWORD Error = GetLastError();
-    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 void TInstallJournal::TakeLog(const TLogLines& Lines, size_t From, const std::vector<TKeptFile>& Kept)

@@ -57,13 +57,6 @@ TReplayScope MachineScope()
     return Scope;
 }
 
-// Whether the call that just failed found nothing to remove.
-bool AlreadyGone()
-{
-    const DWORD Error = GetLastError();
-    return Error == ERROR_FILE_NOT_FOUND || Error == ERROR_PATH_NOT_FOUND;
-}
-
 void AddNote(TLogLines& Notes, const char* What, const std::string& Line)
 {
     std::string Note = What;
