@@ -69,6 +69,20 @@ std::string ReplaceFirst(const std::string& Text, std::string_view From, std::st
     return Result;
 }
 
+std::string FillPlaceholders(const std::string& Format, std::initializer_list<std::string_view> Args)
+{
+    std::string Text = Format;
+    size_t At = 0;
+    for (const std::string_view Arg : Args) {
+        At = Text.find("%s", At);
+        if (At == std::string::npos)
+            break;
+        Text.replace(At, 2, Arg);
+        At += Arg.size();
+    }
+    return Text;
+}
+
 bool Contains(const std::string& Text, std::string_view Part)
 {
     return Text.find(Part) != std::string::npos;

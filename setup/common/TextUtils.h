@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ std::string LowerCaseAscii(std::string Text);
 std::string ReplaceAll(const std::string& Text, std::string_view From, std::string_view To);
 // Only the first occurrence.
 std::string ReplaceFirst(const std::string& Text, std::string_view From, std::string_view To);
+// Each "%s" of Format in turn replaced by the next of Args, while there are
+// any; inserted text is not searched again (a path may hold "%s").
+std::string FillPlaceholders(const std::string& Format, std::initializer_list<std::string_view> Args);
 bool Contains(const std::string& Text, std::string_view Part);
 // Value in upper-case hexadecimal, Digits digits long: with leading zeros, or
 // the lowest digits of a larger value.

@@ -1,8 +1,8 @@
 #include "WriteCheck.h"
 
 #include "common/PathUtils.h"
+#include "common/TextUtils.h"
 #include "data/LogScope.h"
-
 
 std::vector<std::string> DistinctPaths(std::vector<std::string> Paths)
 {
@@ -17,24 +17,6 @@ std::vector<std::string> DistinctPaths(std::vector<std::string> Paths)
     }
     return Kept;
 }
-
-namespace {
-
-// Format with its first %s made Path and the next Programs.
-std::string Filled(const std::string& Format, const std::string& Path, const std::string& Programs)
-{
-    std::string Text = Format;
-    size_t At = Text.find("%s");
-    if (At == std::string::npos)
-        return Text;
-    Text.replace(At, 2, Path);
-    At = Text.find("%s", At + Path.size());
-    if (At != std::string::npos)
-        Text.replace(At, 2, Programs);
-    return Text;
-}
-
-}  // namespace
 
 TWriteTargets InstallTargets(const TInstallPlan& Plan)
 {
@@ -97,7 +79,7 @@ std::vector<std::string> BlockedLines(const std::vector<TBlockedTarget>& Blocked
             for (const std::string& Program : Target.Programs)
                 Programs += (Programs.empty() ? "" : ", ") + Program;
         }
-        Lines.push_back(Filled(*Format, Target.Path, Programs));
+        Lines.push_back(FillPlaceholders(*Format, {Target.Path, Programs}));
     }
     return Lines;
 }

@@ -183,13 +183,11 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
     TInstallLog Written;
     try {
         RunInstall(*Model, Progress, Written, &Blocked);
-    } catch (const EInstallUndone& E) {
-        for (const std::string& Item : E.NotRestored)
-            Log.Add("Not restored: " + Item);
-        throw ESilentStop(InstallFailureCode(E), InstallFailureText(E));
     } catch (const std::exception& E) {
-        const int Code = InstallFailureCode(E);
-        throw ESilentStop(Code, Code == ecNotEnoughSpace ? WizardText(*Model, SNotEnoughSpace) : E.what());
+        if (const auto* Undone = dynamic_cast<const EInstallUndone*>(&E))
+            for (const std::string& Item : Undone->NotRestored)
+                Log.Add("Not restored: " + Item);
+        throw ESilentStop(InstallFailureCode(E), InstallFailureText(E));
     }
     LogWritten(Log, Written);
     Log.Add("Installation completed.");
@@ -198,15 +196,19 @@ int Install(TSilentLog& Log, const TCommandLine& Line)
 
 }  // namespace
 
-std::string InstallFailureText(const EInstallUndone& E)
+std::string InstallFailureText(const std::exception& E)
 {
-    if (!E.NotRestored.empty()) {
-        std::string Items;
-        for (const std::string& Item : E.NotRestored)
-            Items += (Items.empty() ? "" : "\r") + Item;
-        return ReplaceFirst(ReplaceFirst(LoadResString(SInstallNotRestored), "%s", Items), "%s", E.Message);
-    }
-    return ReplaceFirst(LoadResString(SInstallRestored), "%s", E.Message);
+    if (dynamic_cast<const ENotEnoughSpace*>(&E))
+        return LoadResString(SNotEnoughSpace);
+    const auto* Undone = dynamic_cast<const EInstallUndone*>(&E);
+    if (!Undone)
+        return E.what();
+    if (Undone->NotRestored.empty())
+        return FillPlaceholders(LoadResString(SInstallRestored), {Undone->Message});
+    std::string Items;
+    for (const std::string& Item : Undone->NotRestored)
+        Items += (Items.empty() ? "" : "\r") + Item;
+    return FillPlaceholders(LoadResString(SInstallNotRestored), {Items, Undone->Message});
 }
 
 int InstallFailureCode(const std::exception& E)

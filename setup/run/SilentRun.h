@@ -50,9 +50,9 @@ int AnswerMessageId(TAnswerRule Rule);
 // damaged setup data, files blocked before writing, or a failure while
 // writing.
 int InstallFailureCode(const std::exception& E);
-// What the user is told of an installation that was undone: restored, or
-// what stays, and the cause.
-std::string InstallFailureText(const EInstallUndone& E);
+// What the user is told of an install run that failed with E; of one that
+// was undone, restored or what stays, and the cause.
+std::string InstallFailureText(const std::exception& E);
 
 // Installs with the wizard's starting answers and those of Line.
 int RunSilentInstall(const TCommandLine& Line);

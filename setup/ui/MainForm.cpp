@@ -398,21 +398,15 @@ void TMainForm::Install()
         FCopying = true;
         RunInstall(*Model, FProgressReport, Log, &FBlockedQuestion);
         FCopying = false;
-    } catch (const EInstallUndone& E) {
-        FCopying = false;
-        ExitCode = InstallFailureCode(E);
-        // A cancel was asked for, and needs no box.
-        if (!FPassive && E.Code != ecUserCancelled)
-            ShowException(InstallFailureText(E), Application().Title(), Handle());
-        Application().Terminate();
-        return;
     } catch (const std::exception& E) {
         FCopying = false;
         ExitCode = InstallFailureCode(E);
-        // Files blocked: the user chose Cancel in their box.
-        if (!FPassive && ExitCode != ecFilesInUse)
-            ShowException(ExitCode == ecNotEnoughSpace ? LoadResString(SNotEnoughSpace) : E.what(),
-                          Application().Title(), Handle());
+        // A cancel during the copy, or Cancel in the box of files blocked,
+        // was the user's own and needs no box.
+        const auto* Undone = dynamic_cast<const EInstallUndone*>(&E);
+        const bool Cancelled = Undone ? Undone->Code == ecUserCancelled : ExitCode == ecFilesInUse;
+        if (!FPassive && !Cancelled)
+            ShowException(InstallFailureText(E), Application().Title(), Handle());
         Application().Terminate();
         return;
     }

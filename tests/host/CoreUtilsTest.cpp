@@ -37,6 +37,16 @@ TEST(TextUtils, HexDigits)
     EXPECT_EQ(HexDigits(0x12345, 2), "45");
 }
 
+TEST(TextUtils, FillPlaceholders)
+{
+    // A path that holds "%s" keeps it: what is filled in is not searched again.
+    EXPECT_EQ(FillPlaceholders("\"%s\" is in use by %s.", {"C:\\100%s\\Echo.dll", "Live Host"}),
+              "\"C:\\100%s\\Echo.dll\" is in use by Live Host.");
+    EXPECT_EQ(FillPlaceholders("%s is in use.", {"A", "unused"}), "A is in use.");
+    EXPECT_EQ(FillPlaceholders("%s and %s", {"A"}), "A and %s");
+    EXPECT_EQ(FillPlaceholders("no place", {"A"}), "no place");
+}
+
 TEST(TextUtils, IntegersOfConfigurationValues)
 {
     // Accepted: a sign, then decimal or "$"/"0x" hexadecimal, within 32 bits.
