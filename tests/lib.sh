@@ -61,6 +61,16 @@ fresh() {
   rm -rf "$1"
   mkdir -p "$@"
 }
+# sparse_product DIR NAME MAIN_FOLDER SAMPLE_DIR: a product NAME whose Main
+# component, into MAIN_FOLDER, is six sparse samples of 64 MB: a copy that
+# takes a while, on little disk. DIR/Main must exist.
+sparse_product() {
+  printf '[Setup]\r\nProductName=%s\r\nRegistryRoot=Software\\%s\\Echo\r\nDefaultFolder=Samples\r\n' "$2" "$2" > "$1/Setup.ini"
+  printf '[Components]\r\nMain=%s\r\n' "$3" >> "$1/Setup.ini"
+  printf 'Licence\r\n' > "$1/Setup.lic"
+  cp "$4/Setup.jpg" "$1/"
+  for i in 1 2 3 4 5 6; do truncate -s 64M "$1/Main/Samples $i.wav"; done
+}
 
 # within SECONDS FAILURE COMMAND...: waits until COMMAND succeeds, checking
 # five times a second; fails with FAILURE once SECONDS have passed.

@@ -12,11 +12,7 @@ setup=
 trap '[ -z "$setup" ] || pkill -P "$setup" || true; rm -rf "$T/product" "$T/Programs"' EXIT
 
 P=$T/product
-printf '[Setup]\r\nProductName=Brindle Cancel\r\nRegistryRoot=Software\\Brindle Cancel\\Echo\r\nDefaultFolder=Samples\r\n' > "$P/Setup.ini"
-printf '[Components]\r\nMain=$ProgramFolder\\Samples\r\n' >> "$P/Setup.ini"
-printf 'Licence\r\n' > "$P/Setup.lic"
-cp "$SAMPLE/Setup.jpg" "$P/"
-for i in 1 2 3 4 5 6; do truncate -s 64M "$P/Main/Samples $i.wav"; done
+sparse_product "$P" "Brindle Cancel" '$ProgramFolder\Samples' "$SAMPLE"
 "$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$SETUP" --version 1.00 >/dev/null
 # What was there: an earlier sample of the user's, replaced by the copy.
 printf 'the earlier sample' > "$T/Programs/Samples/Samples 1.wav"

@@ -14,13 +14,9 @@ setup=
 trap '[ -z "$setup" ] || pkill -P "$setup" || true; rm -rf "$T/product" "$T/Programs"' EXIT
 
 P=$T/product
-printf '[Setup]\r\nProductName=Brindle Samples\r\nRegistryRoot=Software\\Brindle Samples\\Echo\r\nDefaultFolder=Samples\r\n' > "$P/Setup.ini"
-printf '[Components]\r\nMain=$ProgramFolder\r\n' >> "$P/Setup.ini"
+sparse_product "$P" "Brindle Samples" '$ProgramFolder' "$SAMPLE"
 printf '[CallLibraries]\r\nInitializeSlowly=$ProgramFolder\\call_library.dll\r\n' >> "$P/Setup.ini"
 cp "$LIBRARY" "$P/Main/call_library.dll"
-printf 'Licence\r\n' > "$P/Setup.lic"
-cp "$SAMPLE/Setup.jpg" "$P/"
-for i in 1 2 3 4 5 6; do truncate -s 64M "$P/Main/Samples $i.wav"; done
 "$MKSETUP" build "$P" -o "$T/Setup.exe" --stub "$SETUP" --version 1.00 >/dev/null
 
 title="Brindle Samples Setup"
