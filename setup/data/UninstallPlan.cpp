@@ -21,3 +21,12 @@ TUninstallPlan PlanUninstall(const TLogLines& Log, const TReplayScope& Scope)
     }
     return Plan;
 }
+
+TLogLines FilesRemoved(const TUninstallPlan& Plan)
+{
+    TLogLines Files;
+    for (const TUninstallAction& Step : Plan)
+        if (Step.Action == TReplayAction::RemoveFile)
+            Files.push_back(Step.Item);
+    return Files;
+}

@@ -29,3 +29,6 @@ using TUninstallPlan = std::vector<TUninstallAction>;
 // The actions in the order of the replay: the last line of Log first. A
 // bundle logs an item once per pass, so the plan may name it more than once.
 TUninstallPlan PlanUninstall(const TLogLines& Log, const TReplayScope& Scope);
+
+// The files that Plan removes, for the check of files held before it runs.
+TLogLines FilesRemoved(const TUninstallPlan& Plan);

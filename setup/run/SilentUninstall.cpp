@@ -38,11 +38,12 @@ int Uninstall(TSilentLog& Log)
     Log.Add("Removing " + Product);
     TUninstaller& Replay = *Uninstaller->Uninstaller;
     TLoggedBlocked Held(Log);
-    if (!WaitUntilNotHeld(Replay.FilesToRemove(), Held)) {
+    const TUninstallPlan Plan = Replay.Plan();
+    if (!WaitUntilNotHeld(FilesRemoved(Plan), Held)) {
         Log.Error(LoadResString(SUninstallBlocked));
         return ecFilesInUse;
     }
-    const bool Complete = Replay.Uninstall();
+    const bool Complete = Replay.Uninstall(Plan);
     Replay.DeleteSelf();
     for (const std::string& Note : Replay.Notes)
         Log.Add(Note);

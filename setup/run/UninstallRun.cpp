@@ -90,9 +90,10 @@ void TSetupUninstaller::Run(HWND Owner)
                    Owner) != TModalResult::Yes)
         return;
     TUninstallBlockedBox Held(Owner, ProductName);
-    if (!WaitUntilNotHeld(Uninstaller->FilesToRemove(), Held))
+    const TUninstallPlan Plan = Uninstaller->Plan();
+    if (!WaitUntilNotHeld(FilesRemoved(Plan), Held))
         return;
-    if (Uninstaller->Uninstall())
+    if (Uninstaller->Uninstall(Plan))
         MessageDlg(LoadResString(Uninstaller->RestartNeeded ? SUninstallAtRestart : SUninstallComplete),
                    TMsgDlgType::Information, Owner);
     else
@@ -109,21 +110,17 @@ TUninstaller::TUninstaller()
     ExtraData = std::move(Record.ExtraData);
 }
 
-TLogLines TUninstaller::FilesToRemove() const
+TUninstallPlan TUninstaller::Plan() const
 {
-    TLogLines Files;
-    for (const TUninstallAction& Step : PlanUninstall(Log, MachineScope()))
-        if (Step.Action == TReplayAction::RemoveFile)
-            Files.push_back(Step.Item);
-    return Files;
+    return PlanUninstall(Log, MachineScope());
 }
 
-bool TUninstaller::Uninstall()
+bool TUninstaller::Uninstall(const TUninstallPlan& Plan)
 {
     Failed = false;
     Notes.clear();
     TRestartRemoval AtRestart;
-    for (const TUninstallAction& Step : PlanUninstall(Log, MachineScope())) {
+    for (const TUninstallAction& Step : Plan) {
         const TReplayAction Action = Step.Action;
         const bool Gone = Carry(Step);
         // What cannot go now goes when Windows restarts: a file, then its

@@ -4,6 +4,7 @@
 
 #include "common/ProgramVersion.h"
 #include "data/InstallLog.h"
+#include "data/UninstallPlan.h"
 
 #include <windows.h>
 
@@ -11,8 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct TUninstallAction;
 
 // The replay of the running uninstaller copy's install log.
 class TUninstaller {
@@ -36,12 +35,12 @@ public:
     TLogLines Notes;
     TProgramVersion Version;
 
-    // The files that the uninstall plan removes, for the check before it.
-    TLogLines FilesToRemove() const;
-    // Carries out the uninstall plan of the log on this machine; true when
-    // nothing that the log names and the plan removes is left, or is left
-    // to the restart.
-    bool Uninstall();
+    // The uninstall plan of the log on this machine.
+    TUninstallPlan Plan() const;
+    // Carries out Plan; true when nothing that the log names and the plan
+    // removes is left, or is left to the restart.
+    bool Uninstall(const TUninstallPlan& Plan);
+    bool Uninstall() { return Uninstall(Plan()); }
     // Writes and starts the hidden batch file that deletes the program once
     // it has ended, then the deferred folders.
     void DeleteSelf();
